@@ -1,0 +1,75 @@
+#include "tapplication.h"
+
+#include <QIcon>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace {
+
+const char *const ProgramName = "kelvaro";
+
+struct BufferedMessage
+{
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+
+QList<BufferedMessage> startupMessages;
+
+// While the platform starts, its complaints are held back: if it cannot open
+// a display it ends the process with several lines of plugin diagnostics,
+// where one plain sentence serves the user better.
+void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s: cannot open a window: no display is available"
+                             " (start it from a graphical desktop session)\n", ProgramName);
+        std::_Exit(EXIT_FAILURE);
+    }
+    startupMessages.append({type, QByteArray(context.category), text});
+}
+
+} // namespace
+
+TApplication::TApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Kelvaro"));
+    setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
+}
+
+std::unique_ptr<TApplication> TApplication::open(int &argc, char **argv)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(holdStartupMessage);
+    std::unique_ptr<TApplication> app(new TApplication(argc, argv));
+    qInstallMessageHandler(previous);
+    for (const BufferedMessage &m : std::as_const(startupMessages))
+        qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category.constData()), m.text);
+    startupMessages.clear();
+    return app;
+}
+
+bool TApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+        showException(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        showException(tr("Unbekannter Fehler"));
+    }
+    return false;
+}
+
+void TApplication::showException(const QString &message)
+{
+    QMetaObject::invokeMethod(this, [message] {
+        QMessageBox::critical(activeWindow(), applicationName(), message);
+    }, Qt::QueuedConnection);
+}

@@ -1,0 +1,82 @@
+#include "tbitmap.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype FileHeaderSize = 14;
+constexpr qsizetype InfoHeaderSize = 40;
+constexpr int BitsPerPixel = 24;
+constexpr int MaxSide = 32768;
+
+quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
+quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
+
+[[noreturn]] void reject(const char *why)
+{
+    throw EInvalidGraphic(std::string("Bitmap: ") + why);
+}
+
+} // namespace
+
+std::unique_ptr<TBitmap> TBitmap::load(QByteArrayView data)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(data.data());
+    if (data.size() < FileHeaderSize + InfoHeaderSize)
+        reject("the file is shorter than its headers");
+    if (bytes[0] != 'B' || bytes[1] != 'M')
+        reject("not a Windows bitmap file");
+
+    const quint32 pixelOffset = u32(bytes + 10);
+    const quint32 infoSize = u32(bytes + 14);
+    const auto width = qint32(u32(bytes + 18));
+    const auto height = qint32(u32(bytes + 22));
+    const quint16 planes = u16(bytes + 26);
+    const quint16 bitCount = u16(bytes + 28);
+    const quint32 compression = u32(bytes + 30);
+
+    if (infoSize < InfoHeaderSize)
+        reject("unsupported header version");
+    if (planes != 1 || bitCount != BitsPerPixel || compression != 0)
+        reject("only uncompressed 24-bit bitmaps are supported");
+    if (width <= 0 || width > MaxSide || height == 0 || height < -MaxSide || height > MaxSide)
+        reject("picture size out of range");
+
+    const bool bottomUp = height > 0;
+    const int rows = bottomUp ? height : -height;
+    const qsizetype stride = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    if (pixelOffset < FileHeaderSize + infoSize || pixelOffset > quint32(data.size())
+        || stride * rows > data.size() - qsizetype(pixelOffset))
+        reject("the pixel data is truncated");
+
+    QImage image(width, rows, QImage::Format_RGB32);
+    if (image.isNull())
+        reject("out of memory");
+    for (int y = 0; y < rows; ++y) {
+        const uchar *src = bytes + pixelOffset + stride * (bottomUp ? rows - 1 - y : y);
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, src += 3)
+            dst[x] = qRgb(src[2], src[1], src[0]);
+    }
+    return std::unique_ptr<TBitmap>(new TBitmap(std::move(image)));
+}
+
+std::unique_ptr<TBitmap> TBitmap::fromResource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInvalidGraphic("Bitmap: cannot open " + path.toStdString());
+    // Compiled-in resources are stored uncompressed, so map() reads them in place.
+    if (const uchar *mapped = file.map(0, file.size()))
+        return load(QByteArrayView(mapped, file.size()));
+    return load(file.readAll());
+}
+
+void TBitmap::draw(QPainter &painter, const QRect &area)
+{
+    painter.drawImage(area.topLeft(), m_image, area);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tgraphic.h"
+
+#include <QByteArrayView>
+#include <QImage>
+
+#include <memory>
+
+// An uncompressed 24-bit Windows bitmap, the stored form of both spectrum
+// pictures. Kept as 32-bit pixels, the form the screen draws fastest.
+class TBitmap : public TGraphic
+{
+public:
+    // Throws EInvalidGraphic for anything but a well-formed uncompressed
+    // 24-bit file whose pixel data is all there.
+    static std::unique_ptr<TBitmap> load(QByteArrayView data);
+    static std::unique_ptr<TBitmap> fromResource(const QString &path);
+
+    QSize size() const override { return m_image.size(); }
+    void draw(QPainter &painter, const QRect &area) override;
+
+    const QImage &image() const { return m_image; }
+
+private:
+    explicit TBitmap(QImage image) : m_image(std::move(image)) {}
+
+    QImage m_image;
+};

@@ -1,0 +1,116 @@
+#include "tform1.h"
+#include "ui_tform1.h"
+
+#include "tbitmap.h"
+#include "calibration.h"
+#include "updateview.h"
+
+#include <QEvent>
+#include <QLocale>
+
+TForm1 *Form1 = nullptr;
+
+namespace {
+
+constexpr QPoint RestoredPosition(52, 126);
+
+// The layout keeps font sizes in pixels, which a .ui file cannot say: they
+// travel as a dynamic property and are applied once the widgets exist.
+void applyPixelFontSizes(QWidget *form)
+{
+    QList<QWidget *> widgets = form->findChildren<QWidget *>();
+    widgets.prepend(form);
+    for (QWidget *widget : widgets) {
+        const QVariant size = widget->property("fontPixelSize");
+        if (!size.isValid())
+            continue;
+        QFont font = widget->font();
+        font.setPixelSize(size.toInt());
+        widget->setFont(font);
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
+{
+    Form1 = this;
+    ui->setupUi(this);
+    applyPixelFontSizes(this);
+    move(RestoredPosition);
+    ui->Image1->setPicture(TBitmap::fromResource(QStringLiteral(":/overview.bmp")));
+    ui->Image3->setPicture(TBitmap::fromResource(QStringLiteral(":/magnifier.bmp")));
+    readRegionalSettings();
+
+    connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::FormCreate()
+{
+    // The magnifier viewport is repainted on every position change; painting
+    // it opaque spares painting the panel beneath it each time. Qt composes
+    // the window itself in a backing store already.
+    ui->Panel4->setDoubleBuffered(true);
+}
+
+void TForm1::FormActivate()
+{
+    ui->ScrollBar1->setFocus(Qt::ActiveWindowFocusReason);
+    UpdateView();
+}
+
+void TForm1::ScrollBar1Change()
+{
+    UpdateView();
+}
+
+void TForm1::Button1Click()
+{
+    ui->Panel3->hide();
+    UpdateView();
+}
+
+void TForm1::Button2Click()
+{
+    ui->Panel3->show();
+}
+
+void TForm1::Button3Click()
+{
+    close();
+}
+
+bool TForm1::event(QEvent *event)
+{
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::WindowActivate && !m_activated) {
+        m_activated = true;
+        FormActivate();
+    }
+    return result;
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        readRegionalSettings();
+    QWidget::changeEvent(event);
+}
+
+void TForm1::readRegionalSettings()
+{
+    m_decimalSeparator = Calibration::decimalSeparatorOf(QLocale());
+}

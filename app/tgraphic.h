@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSize>
+
+#include <stdexcept>
+
+class QPainter;
+class QRect;
+
+// A picture that a TImage shows at its natural size at its top left.
+class TGraphic
+{
+public:
+    virtual ~TGraphic() = default;
+
+    virtual QSize size() const = 0;
+    // Paints the part of the picture inside area (picture coordinates, which
+    // are the painter's) and may skip everything outside it.
+    virtual void draw(QPainter &painter, const QRect &area) = 0;
+};
+
+// Raised for picture data that cannot be read: truncated, corrupt or of a
+// kind the program does not take.
+class EInvalidGraphic : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};

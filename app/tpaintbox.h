@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+
+// A transparent surface over other controls. Its one drawing is a marker
+// that inverts whatever lies beneath it, repeated in every paint so that it
+// survives repaints caused by anything else.
+class TPaintBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TPaintBox(QWidget *parent = nullptr);
+
+    void setMarker(const QRect &marker);
+    std::optional<QRect> marker() const { return m_marker; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    std::optional<QRect> m_marker;
+};

@@ -1,0 +1,48 @@
+#include "tpanel.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+TPanel::TPanel(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+QColor TPanel::color() const
+{
+    return palette().color(QPalette::Window);
+}
+
+void TPanel::setColor(const QColor &color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, color);
+    setPalette(p);
+}
+
+void TPanel::setBevelOuter(Bevel bevel)
+{
+    m_bevel = bevel;
+    update();
+}
+
+void TPanel::setDoubleBuffered(bool on)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, on);
+}
+
+void TPanel::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.fillRect(event->rect(), palette().window());
+
+    const QColor light = palette().color(QPalette::Light);
+    const QColor dark = palette().color(QPalette::Dark);
+    const QColor &topLeft = m_bevel == Raised ? light : dark;
+    const QColor &bottomRight = m_bevel == Raised ? dark : light;
+    const QRect r = rect();
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// A plain coloured panel with a one-pixel bevel and no caption.
+class TPanel : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QColor color READ color WRITE setColor)
+    Q_PROPERTY(Bevel bevelOuter READ bevelOuter WRITE setBevelOuter)
+
+public:
+    enum Bevel { Raised, Lowered };
+    Q_ENUM(Bevel)
+
+    explicit TPanel(QWidget *parent = nullptr);
+
+    QColor color() const;
+    // The panel's colour is also the background of labels placed on it.
+    void setColor(const QColor &color);
+
+    Bevel bevelOuter() const { return m_bevel; }
+    void setBevelOuter(Bevel bevel);
+
+    // The panel paints every pixel of itself, so whatever lies beneath it
+    // need not be painted first when it changes.
+    void setDoubleBuffered(bool on);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Bevel m_bevel = Raised;
+};

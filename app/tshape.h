@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+// An unfilled rectangle outline along the control's edges, drawn with a
+// wide pen centred on the outline and clipped to the control, so the frame
+// is one pen width thick on every side.
+class TShape : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int penWidth READ penWidth WRITE setPenWidth)
+    Q_PROPERTY(QColor penColor READ penColor WRITE setPenColor)
+
+public:
+    explicit TShape(QWidget *parent = nullptr);
+
+    int penWidth() const { return m_penWidth; }
+    void setPenWidth(int width);
+    QColor penColor() const { return m_penColor; }
+    void setPenColor(const QColor &color);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int m_penWidth = 1;
+    QColor m_penColor = Qt::black;
+};

@@ -1,0 +1,33 @@
+#include "updateview.h"
+
+#include "calibration.h"
+#include "tform1.h"
+#include "ui_tform1.h"
+
+int CurrentPixel = 0;
+
+namespace {
+
+// Magnifier-picture column p stands at this viewport column; the marker
+// stands one column left of it.
+constexpr int MagnifierAnchor = 133;
+constexpr QRect MagnifierMarker(132, 0, 1, 313);
+constexpr int OverviewMarkerTop = 7;
+constexpr int OverviewMarkerHeight = 213;
+
+} // namespace
+
+void UpdateView()
+{
+    Ui::TForm1 &ui = *Form1->ui;
+    CurrentPixel = ui.ScrollBar1->value();
+    const int overviewColumn = Calibration::overviewColumn(CurrentPixel);
+    ui.Image3->move(MagnifierAnchor - ui.ScrollBar1->value(), 0);
+    ui.Edit1->setText(QString::number(CurrentPixel));
+    ui.Edit2->setText(Calibration::wavelengthText(CurrentPixel, Form1->m_decimalSeparator));
+
+    ui.PaintBox1->setMarker(QRect(overviewColumn, OverviewMarkerTop, 1, OverviewMarkerHeight));
+    ui.PaintBox2->setMarker(MagnifierMarker);
+    ui.PaintBox1->repaint();
+    ui.PaintBox2->repaint();
+}
