@@ -1,0 +1,101 @@
+"""The built program in a real window under Xvfb and openbox: it starts
+maximized with its title, arrow keys move both markers, and both the close
+box and the "Ende" button end it with exit code 0."""
+
+import sys
+import unittest
+from pathlib import Path
+
+from PIL import Image, ImageChops
+
+from desktop import Desktop, wait_until
+
+PROGRAM = sys.argv.pop(1)
+RESOURCES = Path(sys.argv.pop(1))
+SCREENSHOTS = Path(sys.argv.pop(1))
+
+# Places in the window's client area, from its layout.
+OVERVIEW = (8 + 19, 8 + 18)          # Image1 inside Panel1
+VIEWPORT = (8 + 560, 344 + 40)       # Panel4 inside Panel2
+VIEWPORT_SIZE = (265, 313)
+FRAME = 10
+END_BUTTON = (8 + 880 + 52, 344 + 136 + 12)
+
+
+def inverted(image):
+    return ImageChops.invert(image)
+
+
+def expected_overview(overview, p):
+    """The overview picture as shown, with the marker inverting its column."""
+    shown = overview.crop((0, 0, 999, 279))
+    column = (p + 1) // 3
+    if column < 999:
+        strip = shown.crop((column, 7, column + 1, 220))
+        shown.paste(inverted(strip), (column, 7))
+    return shown
+
+
+def expected_viewport_inside(magnifier, p):
+    """The magnifier inside its grey frame, with the marker at column 132."""
+    inside = Image.new("RGB", VIEWPORT_SIZE, (78, 78, 78))
+    inside.paste(magnifier, (133 - p, 0))
+    strip = inside.crop((132, 0, 133, VIEWPORT_SIZE[1]))
+    inside.paste(inverted(strip), (132, 0))
+    return inside.crop((FRAME, FRAME, VIEWPORT_SIZE[0] - FRAME, VIEWPORT_SIZE[1] - FRAME))
+
+
+def differs(a, b):
+    return ImageChops.difference(a, b).getbbox()
+
+
+class RealWindow(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.overview = Image.open(RESOURCES / "overview.bmp").convert("RGB")
+        cls.magnifier = Image.open(RESOURCES / "magnifier.bmp").convert("RGB")
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+
+    def shows(self, desktop, origin, p):
+        shot = desktop.screenshot()
+        ox, oy = origin
+        overview = shot.crop((ox + OVERVIEW[0], oy + OVERVIEW[1], ox + OVERVIEW[0] + 999, oy + OVERVIEW[1] + 279))
+        vx, vy = ox + VIEWPORT[0] + FRAME, oy + VIEWPORT[1] + FRAME
+        inside = shot.crop((vx, vy, vx + VIEWPORT_SIZE[0] - 2 * FRAME, vy + VIEWPORT_SIZE[1] - 2 * FRAME))
+        if differs(overview, expected_overview(self.overview, p)) or \
+                differs(inside, expected_viewport_inside(self.magnifier, p)):
+            return None
+        return shot
+
+    def test_start_keys_and_close_box(self):
+        with Desktop() as desktop:
+            program = desktop.start([PROGRAM])
+            window = desktop.window("Kelvaro")
+            wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in desktop.net_wm_state(window)
+                       and "_NET_WM_STATE_MAXIMIZED_VERT" in desktop.net_wm_state(window),
+                       "the window to be maximized")
+            origin = desktop.origin(window)
+
+            shot = wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
+            shot.save(SCREENSHOTS / "main-window.png")
+
+            for key, p in (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("Home", 0)):
+                desktop.run("xdotool", "key", key)
+                wait_until(lambda: self.shows(desktop, origin, p), f"the view at pixel {p} after {key}")
+
+            desktop.run("wmctrl", "-c", "Kelvaro")
+            self.assertEqual(program.wait(10), 0, program.stderr.read())
+
+    def test_end_button(self):
+        with Desktop() as desktop:
+            program = desktop.start([PROGRAM])
+            window = desktop.window("Kelvaro")
+            origin = desktop.origin(window)
+            wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
+            x, y = origin[0] + END_BUTTON[0], origin[1] + END_BUTTON[1]
+            desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+            self.assertEqual(program.wait(10), 0, program.stderr.read())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
