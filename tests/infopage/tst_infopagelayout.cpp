@@ -34,6 +34,7 @@ private:
     int luminance(int x, int y) const { return qGray(m_page.pixel(x, y)); }
     double meanLuminance(const QRect &area) const;
     QRect inkBounds(const QRect &area) const;
+    int leftStemHeight(const QRect &area) const;
 
     QImage m_page;
 };
@@ -42,6 +43,9 @@ namespace {
 
 constexpr int kInk = 128;          // darker than this is text or a black line
 constexpr int kBlank = 235;        // every channel at least this bright is blank paper
+
+// How a text line ends on the right.
+enum Ending { Justified, Ragged, Free };
 
 constexpr int kTableLeft = 180;
 constexpr int kTableDivider = 447;
@@ -57,13 +61,17 @@ struct Group
     int firstRow;
     int lastRow;
     QList<int> valueLines;
+    bool stemCapital;   // the name begins with a letter with a left stem
 };
 
 const QList<Group> kGroups = {
-    {"hydrogen", 276, 385, {303, 331, 358}}, {"sodium", 388, 442, {415}},
-    {"magnesium", 445, 527, {472, 500}},     {"calcium", 530, 667, {557, 585, 612, 640}},
-    {"iron", 670, 751, {697, 725}},          {"nickel", 754, 781, {}},
-    {"oxygen", 784, 810, {}},
+    {"hydrogen", 276, 385, {303, 331, 358}, false},
+    {"sodium", 388, 442, {415}, true},
+    {"magnesium", 445, 527, {472, 500}, true},
+    {"calcium", 530, 667, {557, 585, 612, 640}, true},
+    {"iron", 670, 751, {697, 725}, true},
+    {"nickel", 754, 781, {}, true},
+    {"oxygen", 784, 810, {}, false},
 };
 
 QImage decode(const QByteArray &jpeg)
@@ -114,6 +122,14 @@ QRect TestInfoPageLayout::inkBounds(const QRect &area) const
             if (luminance(x, y) < kInk)
                 bounds |= QRect(x, y, 1, 1);
     return bounds;
+}
+
+// The rows of ink in the first two inked columns of the area: the height of
+// the first letter's stem when the text begins with a capital like D, E or N.
+int TestInfoPageLayout::leftStemHeight(const QRect &area) const
+{
+    const QRect ink = inkBounds(area);
+    return inkBounds(QRect(ink.left(), area.top(), 2, area.height())).height();
 }
 
 void TestInfoPageLayout::blankArea_data()
@@ -180,34 +196,44 @@ void TestInfoPageLayout::textLine_data()
 {
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("capHeight");
-    QTest::addColumn<bool>("fullMeasure");
+    QTest::addColumn<int>("ending");
+    QTest::addColumn<bool>("capitalFirst");   // begins with a letter with a left stem
 
-    // The paragraph's lines 1-5 are justified to x 757; line 6 ends it ragged
-    // and line 7 leads into the table.
-    const int paragraph[] = {69, 94, 117, 140, 164, 187, 210};
-    for (int i = 0; i < 7; ++i)
-        QTest::addRow("paragraph line %d", i + 1) << paragraph[i] << 12 << (i < 5);
-    const int footnote[] = {864, 883, 903};
-    for (int i = 0; i < 3; ++i)
-        QTest::addRow("footnote line %d", i + 1) << footnote[i] << 10 << false;
+    // The paragraph's lines 1-5 are justified to x 757; line 6 ends the
+    // paragraph ragged and line 7 leads into the table.
+    QTest::newRow("paragraph line 1") << 69 << 12 << int(Justified) << true;
+    QTest::newRow("paragraph line 2") << 94 << 12 << int(Justified) << false;
+    QTest::newRow("paragraph line 3") << 117 << 12 << int(Justified) << false;
+    QTest::newRow("paragraph line 4") << 140 << 12 << int(Justified) << false;
+    QTest::newRow("paragraph line 5") << 164 << 12 << int(Justified) << false;
+    QTest::newRow("paragraph line 6") << 187 << 12 << int(Ragged) << false;
+    QTest::newRow("paragraph line 7") << 210 << 12 << int(Ragged) << true;
+    QTest::newRow("footnote line 1") << 864 << 10 << int(Free) << false;
+    QTest::newRow("footnote line 2") << 883 << 10 << int(Free) << true;
+    QTest::newRow("footnote line 3") << 903 << 10 << int(Free) << false;
 }
 
 void TestInfoPageLayout::textLine()
 {
     QFETCH(int, top);
     QFETCH(int, capHeight);
-    QFETCH(bool, fullMeasure);
+    QFETCH(int, ending);
+    QFETCH(bool, capitalFirst);
 
     const QRect capitals(QPoint(40, top), QPoint(767, top + capHeight - 1));
     const QRect ink = inkBounds(capitals);
     QVERIFY(!ink.isNull());
-    // Capitals reach both the line's top row and its baseline row.
+    // Capitals and ascenders reach the line's top row, and letters its baseline row.
     QCOMPARE(ink.top(), top);
     QCOMPARE(ink.bottom(), top + capHeight - 1);
+    if (capitalFirst)
+        QCOMPARE(leftStemHeight(capitals.adjusted(0, -3, 0, 3)), capHeight);
     QVERIFY2(ink.left() >= 46 && ink.left() <= 49, qPrintable(QString::number(ink.left())));
     QVERIFY2(ink.right() <= 758, qPrintable(QString::number(ink.right())));
-    if (fullMeasure)
+    if (ending == Justified)
         QVERIFY2(ink.right() >= 752, qPrintable(QString::number(ink.right())));
+    else if (ending == Ragged)
+        QVERIFY2(ink.right() < 740, qPrintable(QString::number(ink.right())));
     // Nothing of this or the line above reaches into the gap above the capitals.
     QVERIFY(inkBounds(QRect(QPoint(40, top - 5), QPoint(767, top - 3))).isNull());
 }
@@ -273,12 +299,15 @@ void TestInfoPageLayout::tableCell_data()
 {
     QTest::addColumn<QRect>("cell");       // between the cell's lines
     QTest::addColumn<bool>("centred");     // else left-aligned 10 pixels from the left line
+    QTest::addColumn<bool>("capitalFirst");
 
-    QTest::newRow("header Element") << QRect(QPoint(181, 252), QPoint(446, 274)) << true;
-    QTest::newRow("header Wellenlänge") << QRect(QPoint(448, 252), QPoint(625, 274)) << true;
+    QTest::newRow("header Element") << QRect(QPoint(181, 252), QPoint(446, 274)) << true << true;
+    QTest::newRow("header Wellenlänge") << QRect(QPoint(448, 252), QPoint(625, 274)) << true
+                                        << false;
     for (const Group &group : kGroups) {
         QTest::addRow("%s name", group.name)
-            << QRect(QPoint(181, group.firstRow), QPoint(446, group.lastRow)) << false;
+            << QRect(QPoint(181, group.firstRow), QPoint(446, group.lastRow)) << false
+            << group.stemCapital;
         int top = group.firstRow;
         QList<int> bottoms;
         for (const int line : group.valueLines)
@@ -286,7 +315,7 @@ void TestInfoPageLayout::tableCell_data()
         bottoms.append(group.lastRow);
         for (qsizetype i = 0; i < bottoms.size(); ++i) {
             QTest::addRow("%s value %d", group.name, int(i + 1))
-                << QRect(QPoint(448, top), QPoint(625, bottoms.at(i))) << false;
+                << QRect(QPoint(448, top), QPoint(625, bottoms.at(i))) << false << false;
             top = bottoms.at(i) + 2;
         }
     }
@@ -296,6 +325,7 @@ void TestInfoPageLayout::tableCell()
 {
     QFETCH(QRect, cell);
     QFETCH(bool, centred);
+    QFETCH(bool, capitalFirst);
 
     const QRect ink = inkBounds(cell.adjusted(1, 1, -1, -1));
     QVERIFY2(!ink.isNull(), "empty cell");
@@ -310,6 +340,8 @@ void TestInfoPageLayout::tableCell()
     QVERIFY2(qAbs(2 * capTop + 11 - (cell.top() + cell.bottom())) <= 3,
              qPrintable(QStringLiteral("capitals from row %1").arg(capTop)));
     QVERIFY(ink.bottom() - capTop + 1 >= 12);
+    if (capitalFirst)
+        QCOMPARE(leftStemHeight(cell.adjusted(1, 1, -1, -1)), 12);
     QVERIFY(ink.bottom() <= cell.bottom() - 2);
 }
 
