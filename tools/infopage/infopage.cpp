@@ -14,7 +14,7 @@ constexpr int kBodyPixelSize = 17;       // capital height 12 in Liberation Sans
 constexpr int kBodyCapHeight = 12;
 constexpr int kFootnotePixelSize = 14;   // capital height 10
 constexpr int kFootnoteCapHeight = 10;
-constexpr int kRaisedOffset = 5;         // lifts the footnote asterisk above the capitals
+constexpr int kRaisedOffset = 3;         // lifts the footnote asterisk above the capitals
 constexpr int kLoweredOffset = 3;        // drops the 2 of O2 below the baseline
 
 constexpr int kTitleLeft = 244;
@@ -226,8 +226,11 @@ QFont InfoPage::font(Style style, int pixelSize) const
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
     font.setBold(style == Style::Bold);
-    const bool small = style == Style::Raised || style == Style::Lowered;
-    font.setPixelSize(small ? pixelSize * 2 / 3 : pixelSize);
+    // The raised footnote mark matches the asterisk that opens the footnote;
+    // a subscript is set at two thirds of the text size.
+    font.setPixelSize(style == Style::Raised    ? kFootnotePixelSize
+                      : style == Style::Lowered ? pixelSize * 2 / 3
+                                                : pixelSize);
     return font;
 }
 
