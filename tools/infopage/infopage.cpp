@@ -47,7 +47,8 @@ struct TextLine
 };
 
 // The breaks and the three hyphenations are set by hand, as German hyphenation
-// needs; every line but the paragraph's last is justified to the measure.
+// needs. Lines 1-5 are justified to the measure, line 6 ends the paragraph and
+// line 7 leads into the table.
 const TextLine kParagraph[] = {
     {69, true, "Das Programm zeigt das sichtbare <b>Sonnenspektrum</b><sup>*</sup>, in dem viele "
                "Fraunhoferlinien zu er-"},
