@@ -1,6 +1,5 @@
 #include "tbitmap.h"
 
-#include <QFile>
 #include <QPainter>
 
 #include <cstdint>
@@ -67,13 +66,7 @@ std::unique_ptr<TBitmap> TBitmap::load(QByteArrayView data)
 
 std::unique_ptr<TBitmap> TBitmap::fromResource(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EInvalidGraphic("Bitmap: cannot open " + path.toStdString());
-    // Compiled-in resources are stored uncompressed, so map() reads them in place.
-    if (const uchar *mapped = file.map(0, file.size()))
-        return load(QByteArrayView(mapped, file.size()));
-    return load(file.readAll());
+    return load(resourceData(path));
 }
 
 void TBitmap::draw(QPainter &painter, const QRect &area)

@@ -2,6 +2,7 @@
 #include "ui_tform1.h"
 
 #include "tbitmap.h"
+#include "tjpegimage.h"
 #include "calibration.h"
 #include "updateview.h"
 
@@ -42,6 +43,7 @@ TForm1::TForm1(QWidget *parent)
     move(RestoredPosition);
     ui->Image1->setPicture(TBitmap::fromResource(QStringLiteral(":/overview.bmp")));
     ui->Image3->setPicture(TBitmap::fromResource(QStringLiteral(":/magnifier.bmp")));
+    ui->Image2->setPicture(TJPEGImage::fromResource(QStringLiteral(":/info.jpg")));
     readRegionalSettings();
 
     connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSize>
 
 #include <stdexcept>
@@ -26,3 +27,8 @@ class EInvalidGraphic : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The bytes of a compiled-in picture. Pictures are stored uncompressed, so
+// this refers to the program's own data without copying it. Throws
+// EInvalidGraphic when there is no such resource.
+QByteArray resourceData(const QString &path);

@@ -1,5 +1,7 @@
 #include "tpanel.h"
 
+#include <QApplication>
+#include <QHideEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -45,4 +47,12 @@ void TPanel::paintEvent(QPaintEvent *event)
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+
+void TPanel::hideEvent(QHideEvent *event)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (!event->spontaneous() && focused && isAncestorOf(focused))
+        window()->setFocus(Qt::OtherFocusReason);
+    QWidget::hideEvent(event);
 }

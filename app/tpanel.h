@@ -29,6 +29,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A panel hidden while one of its controls has the keyboard focus hands
+    // the focus to its window, not to the next control: keys then do
+    // nothing until the user tabs or clicks somewhere.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     Bevel m_bevel = Raised;

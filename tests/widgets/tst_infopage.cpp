@@ -1,0 +1,215 @@
+#include "testmain.h"
+
+#include "formfixture.h"
+
+#include "tjpegimage.h"
+#include "timage.h"
+#include "tscrollbox.h"
+
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QSignalSpy>
+
+class TestInfoPage : public QObject, public FormFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void pictureIsDecodedOnFirstShowOnly();
+    void infoAndBackKeepTheView_data();
+    void infoAndBackKeepTheView();
+    void infoTwiceKeepsThePageShown();
+    void pageCoversTheSpectrumView();
+    void scrollRangeIsVerticalOnly();
+    void scrollPositionSurvivesHiding();
+    void smoothSteps_data();
+    void smoothSteps();
+    void wheelAndKeysDoNotScroll();
+    void focusAfterBackIsOnTheWindow();
+
+private:
+    void clickInfo() { QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton); }
+    void clickBack() { QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton); }
+    QScrollBar *infoBar() const { return child<TScrollBox>("ScrollBox1")->verticalScrollBar(); }
+};
+
+void TestInfoPage::initTestCase()
+{
+    loadPictures();
+}
+
+void TestInfoPage::init()
+{
+    form = startForm();
+}
+
+void TestInfoPage::pictureIsDecodedOnFirstShowOnly()
+{
+    auto *jpeg = dynamic_cast<TJPEGImage *>(child<TImage>("Image2")->picture());
+    QVERIFY(jpeg);
+    QCOMPARE(jpeg->size(), QSize(800, 970));
+    QCOMPARE(jpeg->decodeCount(), 0);
+    clickInfo();
+    QTRY_COMPARE(jpeg->decodeCount(), 1);
+    clickBack();
+    clickInfo();
+    child<QWidget>("Image2")->repaint();
+    QCOMPARE(jpeg->decodeCount(), 1);
+}
+
+void TestInfoPage::infoAndBackKeepTheView_data()
+{
+    QTest::addColumn<int>("p");
+    for (int p : {0, 730, 1316, 2067, 3000})
+        QTest::addRow("p = %d", p) << p;
+}
+
+void TestInfoPage::infoAndBackKeepTheView()
+{
+    QFETCH(int, p);
+    child<QScrollBar>("ScrollBar1")->setValue(p);
+    clickInfo();
+    QVERIFY(child<QWidget>("Panel3")->isVisible());
+    QCOMPARE(child<QScrollBar>("ScrollBar1")->value(), p);
+    clickBack();
+    QVERIFY(!child<QWidget>("Panel3")->isVisible());
+    verifyView(p);
+}
+
+void TestInfoPage::infoTwiceKeepsThePageShown()
+{
+    clickInfo();
+    clickInfo();
+    QVERIFY(child<QWidget>("Panel3")->isVisible());
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Button2"));
+}
+
+void TestInfoPage::pageCoversTheSpectrumView()
+{
+    clickInfo();
+    const QRect page = child<QWidget>("Panel3")->geometry();
+    QVERIFY(page.contains(child<QWidget>("Panel1")->geometry()));
+    QVERIFY(page.contains(child<QWidget>("Panel2")->geometry()));
+    const QImage shown = form->grab(page).toImage();
+    const QImage expected = child<QWidget>("Panel3")->grab().toImage();
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+}
+
+void TestInfoPage::scrollRangeIsVerticalOnly()
+{
+    clickInfo();
+    auto *box = child<TScrollBox>("ScrollBox1");
+    QCOMPARE(box->viewport()->height(), 653);
+    QCOMPARE(infoBar()->minimum(), 0);
+    QCOMPARE(infoBar()->maximum(), 317);
+    QVERIFY(!box->horizontalScrollBar()->isVisible());
+    QCOMPARE(child<QWidget>("Image2")->mapTo(box->viewport(), QPoint(0, 0)), QPoint(24, 0));
+}
+
+void TestInfoPage::scrollPositionSurvivesHiding()
+{
+    clickInfo();
+    QCOMPARE(infoBar()->value(), 0);
+    infoBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(infoBar()->value(), 317);
+    clickBack();
+    clickInfo();
+    QCOMPARE(infoBar()->value(), 317);
+}
+
+void TestInfoPage::smoothSteps_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::newRow("line down") << 0 << int(QStyle::SC_ScrollBarAddLine) << QList<int>{14, 28, 42, 56, 58};
+    QTest::newRow("line up") << 317 << int(QStyle::SC_ScrollBarSubLine) << QList<int>{303, 289, 275, 261, 259};
+    QTest::newRow("line down near the end") << 300 << int(QStyle::SC_ScrollBarAddLine) << QList<int>{314, 317};
+    QTest::newRow("page down") << 0 << int(QStyle::SC_ScrollBarAddPage)
+                               << QList<int>{48, 96, 144, 192, 240, 288, 317};
+    QTest::newRow("page up") << 317 << int(QStyle::SC_ScrollBarSubPage)
+                             << QList<int>{269, 221, 173, 125, 77, 29, 0};
+}
+
+void TestInfoPage::smoothSteps()
+{
+    QFETCH(int, start);
+    QFETCH(int, part);
+    QFETCH(QList<int>, positions);
+    clickInfo();
+    QScrollBar *bar = infoBar();
+    bar->setValue(start);
+
+    QList<int> seen;
+    QList<qint64> times;
+    int paintsBetween = 0;
+    int stepsWithoutPaint = 0;
+    QElapsedTimer clock;
+    clock.start();
+    connect(bar, &QScrollBar::valueChanged, this, [&](int value) {
+        if (!seen.isEmpty() && paintsBetween == 0)
+            ++stepsWithoutPaint;
+        seen.append(value);
+        times.append(clock.elapsed());
+        paintsBetween = 0;
+    });
+    struct PaintCounter : QObject
+    {
+        int *count;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*count;
+            return false;
+        }
+    } counter;
+    counter.count = &paintsBetween;
+    child<TScrollBox>("ScrollBox1")->viewport()->installEventFilter(&counter);
+
+    QTest::mouseClick(bar, Qt::LeftButton, {}, subControlCentre(bar, QStyle::SubControl(part)));
+
+    QCOMPARE(seen, positions);
+    QCOMPARE(stepsWithoutPaint, 0);
+    for (int i = 1; i < times.size(); ++i)
+        QVERIFY2(times[i] - times[i - 1] >= 10, "the steps must be at least 10 ms apart");
+}
+
+void TestInfoPage::wheelAndKeysDoNotScroll()
+{
+    clickInfo();
+    auto *box = child<TScrollBox>("ScrollBox1");
+    QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+    for (QWidget *target : {box->viewport(), static_cast<QWidget *>(infoBar())}) {
+        const QPointF at(target->width() / 2, target->height() / 2);
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+        QCOMPARE(infoBar()->value(), 0);
+    }
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != box);
+        QTest::keyClick(form->windowHandle(), Qt::Key_Down);
+    }
+    QCOMPARE(infoBar()->value(), 0);
+}
+
+void TestInfoPage::focusAfterBackIsOnTheWindow()
+{
+    auto *scrollBar = child<QScrollBar>("ScrollBar1");
+    clickInfo();
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("Button2"));
+    clickBack();
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.get()));
+    QTest::keyClick(form->windowHandle(), Qt::Key_Right);
+    QCOMPARE(scrollBar->value(), 730);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), scrollBar);
+    QTest::keyClick(form->windowHandle(), Qt::Key_Right);
+    verifyView(731);
+}
+
+KELVARO_TEST_MAIN(TestInfoPage)
+#include "tst_infopage.moc"
