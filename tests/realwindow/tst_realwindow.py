@@ -1,7 +1,10 @@
 """The built program in a real window under Xvfb and openbox: it starts
-maximized with its title, arrow keys move both markers, and both the close
+maximized with its title, keys move both markers, the info page shows the
+decoded info picture and "Zurück" brings the view back, and both the close
 box and the "Ende" button end it with exit code 0."""
 
+import io
+import subprocess
 import sys
 import unittest
 from pathlib import Path
@@ -20,6 +23,10 @@ VIEWPORT = (8 + 560, 344 + 40)       # Panel4 inside Panel2
 VIEWPORT_SIZE = (265, 313)
 FRAME = 10
 END_BUTTON = (8 + 880 + 52, 344 + 136 + 12)
+INFO_BUTTON = (8 + 880 + 52, 344 + 88 + 12)
+BACK_BUTTON = (8 + 928 + 44, 8 + 632 + 20)
+INFO_PICTURE = (8 + 40 + 2 + 24, 8 + 16 + 2)   # Image2 in ScrollBox1's viewport
+INFO_VISIBLE_ROWS = 653
 
 
 def inverted(image):
@@ -54,6 +61,9 @@ class RealWindow(unittest.TestCase):
     def setUpClass(cls):
         cls.overview = Image.open(RESOURCES / "overview.bmp").convert("RGB")
         cls.magnifier = Image.open(RESOURCES / "magnifier.bmp").convert("RGB")
+        djpeg = subprocess.run(["djpeg", "-pnm", str(RESOURCES / "info.jpg")],
+                               capture_output=True, check=True)
+        cls.info = Image.open(io.BytesIO(djpeg.stdout)).convert("RGB")
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
 
     def shows(self, desktop, origin, p):
@@ -66,6 +76,15 @@ class RealWindow(unittest.TestCase):
                 differs(inside, expected_viewport_inside(self.magnifier, p)):
             return None
         return shot
+
+    def shows_info(self, desktop, origin):
+        shot = desktop.screenshot()
+        x, y = origin[0] + INFO_PICTURE[0], origin[1] + INFO_PICTURE[1]
+        shown = shot.crop((x, y, x + 800, y + INFO_VISIBLE_ROWS))
+        return None if differs(shown, self.info.crop((0, 0, 800, INFO_VISIBLE_ROWS))) else shot
+
+    def click(self, desktop, origin, place):
+        desktop.run("xdotool", "mousemove", str(origin[0] + place[0]), str(origin[1] + place[1]), "click", "1")
 
     def test_start_keys_and_close_box(self):
         with Desktop() as desktop:
@@ -86,14 +105,31 @@ class RealWindow(unittest.TestCase):
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
+    def test_info_page_and_back(self):
+        with Desktop() as desktop:
+            program = desktop.start([PROGRAM])
+            window = desktop.window("Kelvaro")
+            origin = desktop.origin(window)
+            wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
+            desktop.run("xdotool", "key", "End")
+            wait_until(lambda: self.shows(desktop, origin, 3000), "the view at pixel 3000")
+
+            self.click(desktop, origin, INFO_BUTTON)
+            shot = wait_until(lambda: self.shows_info(desktop, origin), "the info page")
+            shot.save(SCREENSHOTS / "info-page.png")
+
+            self.click(desktop, origin, BACK_BUTTON)
+            wait_until(lambda: self.shows(desktop, origin, 3000), "the view at pixel 3000 after Zurück")
+            desktop.run("wmctrl", "-c", "Kelvaro")
+            self.assertEqual(program.wait(10), 0, program.stderr.read())
+
     def test_end_button(self):
         with Desktop() as desktop:
             program = desktop.start([PROGRAM])
             window = desktop.window("Kelvaro")
             origin = desktop.origin(window)
             wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
-            x, y = origin[0] + END_BUTTON[0], origin[1] + END_BUTTON[1]
-            desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+            self.click(desktop, origin, END_BUTTON)
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
 
