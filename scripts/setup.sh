@@ -6,7 +6,7 @@ PACKAGES="
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs
-    fonts-liberation2 fonts-liberation
+    fonts-liberation2 fonts-urw-base35
     xvfb openbox xdotool wmctrl x11-utils imagemagick
     python3 python3-pil
     libbenchmark-dev clang libclang-rt-14-dev

@@ -5,6 +5,7 @@
 #include "updateview.h"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -47,11 +48,14 @@ QString firstDifference(const QImage &actual, const QImage &expected)
     return count ? QStringLiteral("%1 pixels differ; first %2").arg(count).arg(first) : QString();
 }
 
-// The paint box's rectangle as its parent shows it, paint box included.
+// The paint box's rectangle as the window's backing store holds it, that is
+// as the screen shows it, without painting anything anew.
 QImage composed(QWidget *paintBox)
 {
-    return paintBox->parentWidget()->grab(paintBox->geometry()).toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    QWidget *window = paintBox->window();
+    const QRect area(paintBox->mapTo(window, QPoint(0, 0)), paintBox->size());
+    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
