@@ -11,7 +11,12 @@ TPaintBox::TPaintBox(QWidget *parent)
 
 void TPaintBox::setMarker(const QRect &marker)
 {
+    if (m_marker == marker)
+        return;
+    if (m_marker)
+        update(*m_marker);
     m_marker = marker;
+    update(marker);
 }
 
 void TPaintBox::paintEvent(QPaintEvent *event)

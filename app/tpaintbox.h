@@ -15,6 +15,8 @@ class TPaintBox : public QWidget
 public:
     explicit TPaintBox(QWidget *parent = nullptr);
 
+    // Marks where the old marker stood and where the new one stands for
+    // repainting; the next repaint of the window paints both.
     void setMarker(const QRect &marker);
     std::optional<QRect> marker() const { return m_marker; }
 

@@ -1,6 +1,8 @@
 #include "tscrollbar.h"
 
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 TScrollBar::TScrollBar(QWidget *parent)
     : QScrollBar(parent)
@@ -38,4 +40,23 @@ void TScrollBar::keyPressEvent(QKeyEvent *event)
     }
     triggerAction(action);
     event->accept();
+}
+
+QRect TScrollBar::thumbRect() const
+{
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+}
+
+void TScrollBar::sliderChange(SliderChange change)
+{
+    const QRect thumb = thumbRect();
+    if (change == SliderValueChange && !m_thumb.isNull()) {
+        if (thumb != m_thumb)
+            update(QRegion(m_thumb) + thumb);
+    } else {
+        QScrollBar::sliderChange(change);
+    }
+    m_thumb = thumb;
 }

@@ -14,4 +14,13 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // A position change repaints only where the thumb was and where it is,
+    // and nothing while it stays on the same pixels: with 3001 positions
+    // on a thousand pixels, most changes do not move it at all.
+    void sliderChange(SliderChange change) override;
+
+private:
+    QRect thumbRect() const;
+
+    QRect m_thumb;
 };

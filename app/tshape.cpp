@@ -23,9 +23,14 @@ void TShape::setPenColor(const QColor &color)
 
 void TShape::paintEvent(QPaintEvent *event)
 {
-    const QRect inside = rect().adjusted(m_penWidth, m_penWidth, -m_penWidth, -m_penWidth);
-    const QRegion frame = QRegion(rect()).subtracted(inside) & event->region();
+    const int w = m_penWidth;
+    const QRect frame[] = {
+        QRect(0, 0, width(), w),
+        QRect(0, height() - w, width(), w),
+        QRect(0, w, w, height() - 2 * w),
+        QRect(width() - w, w, w, height() - 2 * w),
+    };
     QPainter painter(this);
-    for (const QRect &r : frame)
-        painter.fillRect(r, m_penColor);
+    for (const QRect &side : frame)
+        painter.fillRect(side & event->rect(), m_penColor);
 }

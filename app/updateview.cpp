@@ -26,8 +26,10 @@ void UpdateView()
     ui.Edit1->setText(QString::number(CurrentPixel));
     ui.Edit2->setText(Calibration::wavelengthText(CurrentPixel, Form1->m_decimalSeparator));
 
+    // Only the marker columns change in the overview, while the moved picture
+    // has marked the whole magnifier viewport. One immediate repaint paints
+    // everything marked in the window, both paint boxes in a single pass.
     ui.PaintBox1->setMarker(QRect(overviewColumn, OverviewMarkerTop, 1, OverviewMarkerHeight));
     ui.PaintBox2->setMarker(MagnifierMarker);
-    ui.PaintBox1->repaint();
     ui.PaintBox2->repaint();
 }

@@ -1,0 +1,202 @@
+// Benchmarks of the real window on the offscreen platform, each beside the
+// floor it is judged against.
+#include "tapplication.h"
+#include "tform1.h"
+#include "tgraphic.h"
+#include "tjpegimage.h"
+#include "timage.h"
+
+#include <QAbstractButton>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <jpeglib.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+// The two paint boxes: the overview and the magnifier viewport.
+constexpr int OverviewWidth = 999, OverviewHeight = 279;
+constexpr int ViewportWidth = 265, ViewportHeight = 313;
+
+std::unique_ptr<TForm1> shownForm()
+{
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    for (int i = 0; i < 50 && !form->isActiveWindow(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+    return form;
+}
+
+void positionUpdate(benchmark::State &state)
+{
+    const auto form = shownForm();
+    auto *scrollBar = form->findChild<QScrollBar *>(QStringLiteral("ScrollBar1"));
+    int p = scrollBar->value();
+    int direction = 1;
+    for (auto _ : state) {
+        if (p + direction < 0 || p + direction > 3000)
+            direction = -direction;
+        p += direction;
+        scrollBar->setValue(p);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(positionUpdate)->Name("position-update")->Unit(benchmark::kMicrosecond);
+
+void repaintFloor(benchmark::State &state)
+{
+    const std::vector<quint32> overview(OverviewWidth * OverviewHeight, 0x00808080u);
+    const std::vector<quint32> viewport(ViewportWidth * ViewportHeight, 0x00404040u);
+    std::vector<quint32> overviewScreen(overview.size()), viewportScreen(viewport.size());
+    for (auto _ : state) {
+        std::memcpy(overviewScreen.data(), overview.data(), overview.size() * sizeof(quint32));
+        std::memcpy(viewportScreen.data(), viewport.data(), viewport.size() * sizeof(quint32));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(repaintFloor)->Name("repaint-floor")->Unit(benchmark::kMicrosecond);
+
+struct ProcessRun
+{
+    double seconds;
+    long peakKiB;
+};
+
+ProcessRun runProcess(const char *path)
+{
+    char *const argv[] = {const_cast<char *>(path), nullptr};
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, path, nullptr, nullptr, argv, environ) != 0)
+        return {-1, 0};
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {-1, 0};
+    return {elapsed.count(), usage.ru_maxrss};
+}
+
+void start(benchmark::State &state, const char *probe)
+{
+    long peak = 0;
+    for (auto _ : state) {
+        const ProcessRun run = runProcess(probe);
+        if (run.seconds < 0) {
+            state.SkipWithError("the start probe failed");
+            break;
+        }
+        state.SetIterationTime(run.seconds);
+        peak = std::max(peak, run.peakKiB);
+    }
+    state.counters["peak_rss_MiB"] = double(peak) / 1024.0;
+}
+BENCHMARK_CAPTURE(start, kelvaro, KELVARO_START_PROBE)->Name("start-time/kelvaro")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(start, empty, EMPTY_START_PROBE)->Name("start-time/empty-window")
+    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A click on "Info" until the page is painted: the events the click posts
+// (the scroll box lays out its content) are handled, then the page painted.
+void showPage(QAbstractButton *info, QWidget *page)
+{
+    info->click();
+    QCoreApplication::sendPostedEvents();
+    page->repaint();
+}
+
+void infoFirstShow(benchmark::State &state)
+{
+    benchmark::IterationCount decodes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = shownForm();
+        auto *info = form->findChild<QAbstractButton *>(QStringLiteral("Button2"));
+        auto *page = form->findChild<QWidget *>(QStringLiteral("Panel3"));
+        state.ResumeTiming();
+
+        showPage(info, page);
+
+        state.PauseTiming();
+        auto *image = form->findChild<TImage *>(QStringLiteral("Image2"));
+        decodes += static_cast<TJPEGImage *>(image->picture())->decodeCount();
+        form.reset();
+        state.ResumeTiming();
+    }
+    if (decodes != state.iterations())
+        state.SkipWithError("the first show did not decode the info picture exactly once");
+}
+BENCHMARK(infoFirstShow)->Name("info-first-show")->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void infoLaterShow(benchmark::State &state)
+{
+    const auto form = shownForm();
+    auto *info = form->findChild<QAbstractButton *>(QStringLiteral("Button2"));
+    auto *back = form->findChild<QAbstractButton *>(QStringLiteral("Button1"));
+    auto *page = form->findChild<QWidget *>(QStringLiteral("Panel3"));
+    info->click();
+    page->repaint();
+    for (auto _ : state) {
+        back->click();
+        showPage(info, page);
+    }
+    auto *image = form->findChild<TImage *>(QStringLiteral("Image2"));
+    state.counters["decodes"] = static_cast<TJPEGImage *>(image->picture())->decodeCount();
+}
+BENCHMARK(infoLaterShow)->Name("info-later-show")->Unit(benchmark::kMillisecond);
+
+// libjpeg alone, with the same output form as the program's picture class.
+void jpegDecode(benchmark::State &state)
+{
+    const QByteArray data = resourceData(QStringLiteral(":/info.jpg"));
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        jpeg_decompress_struct cinfo{};
+        jpeg_error_mgr errors{};
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_decompress(&cinfo);
+        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                     static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&cinfo, TRUE);
+        cinfo.out_color_space = JCS_EXT_BGRX;
+        jpeg_start_decompress(&cinfo);
+        const size_t stride = size_t(cinfo.output_width) * 4;
+        pixels.resize(stride * cinfo.output_height);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+            jpeg_read_scanlines(&cinfo, &row, 1);
+        }
+        jpeg_finish_decompress(&cinfo);
+        jpeg_destroy_decompress(&cinfo);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+}
+BENCHMARK(jpegDecode)->Name("jpeg-decode-alone")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<TApplication> app = TApplication::open(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,21 @@
+// The program's own start-up, ended once the first position update has
+// painted the overview marker.
+#include "startprobe.h"
+
+#include "tapplication.h"
+#include "tform1.h"
+#include "updateview.h"
+
+#include <cstdlib>
+
+int main(int argc, char *argv[])
+{
+    const std::unique_ptr<TApplication> app = TApplication::open(argc, argv);
+    if (!app)
+        return EXIT_FAILURE;
+    TForm1 form;
+    QuitAfterPaint probe(form.findChild<QWidget *>(QStringLiteral("PaintBox1")),
+                         [] { return CurrentPixel == 730; });
+    form.showMaximized();
+    return app->exec();
+}
