@@ -7,7 +7,9 @@
 #include "updateview.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLocale>
+#include <QPushButton>
 
 TForm1 *Form1 = nullptr;
 
@@ -110,6 +112,18 @@ void TForm1::changeEvent(QEvent *event)
     if (event->type() == QEvent::LocaleChange)
         readRegionalSettings();
     QWidget::changeEvent(event);
+}
+
+// Enter presses the focused button, as Space does. Qt leaves that to
+// auto-default buttons, which would draw a wider frame than ours.
+void TForm1::keyPressEvent(QKeyEvent *event)
+{
+    auto *button = qobject_cast<QPushButton *>(focusWidget());
+    if (button && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        button->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void TForm1::readRegionalSettings()

@@ -9,6 +9,8 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
+#include <cstring>
+
 namespace {
 
 // Places from the window's layout.
@@ -56,6 +58,16 @@ QImage composed(QWidget *paintBox)
     const QRect area(paintBox->mapTo(window, QPoint(0, 0)), paintBox->size());
     return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
         .toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+const QRgb *row(const QImage &image, int y)
+{
+    return reinterpret_cast<const QRgb *>(image.constScanLine(y));
+}
+
+bool sameRun(const QRgb *actual, const QRgb *expected, int count)
+{
+    return count <= 0 || std::memcmp(actual, expected, count * sizeof(QRgb)) == 0;
 }
 
 } // namespace
@@ -121,7 +133,62 @@ void FormFixture::verifyView(int p)
     verifyMagnifierMarker(p);
 }
 
+void FormFixture::verifyMarkersQuickly(int p)
+{
+    auto *overviewBox = child<QWidget>("PaintBox1");
+    const QImage overviewShown = composed(overviewBox);
+    const int width = overviewBox->width();
+    const int column = (p + 1) / 3;
+    bool same = overviewShown.size() == overviewBox->size();
+    for (int y = 0; same && y < overviewShown.height(); ++y) {
+        const QRgb *a = row(overviewShown, y);
+        const QRgb *e = row(overview, y);
+        if (column >= width || y < OverviewMarkerTop || y > OverviewMarkerBottom)
+            same = sameRun(a, e, width);
+        else
+            same = sameRun(a, e, column) && a[column] == inverted(e[column])
+                   && sameRun(a + column + 1, e + column + 1, width - column - 1);
+    }
+    if (!same) {
+        verifyOverviewMarker(p);
+        if (!QTest::currentTestFailed())
+            QFAIL("the quick overview check found a difference that the full check did not");
+        return;
+    }
+
+    auto *magnifierBox = child<QWidget>("PaintBox2");
+    const QImage magnifierShown = composed(magnifierBox);
+    const QSize size = magnifierBox->size();
+    QList<QRgb> expected(size.width());
+    same = magnifierShown.size() == size;
+    for (int y = 0; same && y < size.height(); ++y) {
+        const bool frameRow = y < FrameWidth || y >= size.height() - FrameWidth;
+        for (int x = 0; x < size.width(); ++x) {
+            const int picture = x - MagnifierAnchor + p;
+            if (frameRow || x < FrameWidth || x >= size.width() - FrameWidth)
+                expected[x] = FrameColour;
+            else if (picture >= 0 && picture < magnifier.width())
+                expected[x] = row(magnifier, y)[picture];
+            else
+                expected[x] = ViewportColour;
+        }
+        expected[MagnifierMarkerColumn] = inverted(expected[MagnifierMarkerColumn]);
+        same = sameRun(row(magnifierShown, y), expected.constData(), size.width());
+    }
+    if (!same) {
+        verifyMagnifierMarker(p);
+        if (!QTest::currentTestFailed())
+            QFAIL("the quick magnifier check found a difference that the full check did not");
+        return;
+    }
+}
+
 QPoint FormFixture::subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part)
+{
+    return subControlRect(scrollBar, part).center();
+}
+
+QRect FormFixture::subControlRect(QScrollBar *scrollBar, QStyle::SubControl part)
 {
     QStyleOptionSlider option;
     option.initFrom(scrollBar);
@@ -135,5 +202,5 @@ QPoint FormFixture::subControlCentre(QScrollBar *scrollBar, QStyle::SubControl p
     option.sliderValue = scrollBar->value();
     option.singleStep = scrollBar->singleStep();
     option.pageStep = scrollBar->pageStep();
-    return scrollBar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, scrollBar).center();
+    return scrollBar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, scrollBar);
 }

@@ -28,7 +28,13 @@ protected:
     // inverted marker in each paint box, all for pixel number p.
     void verifyView(int p);
 
+    // The picture checks of verifyView, quick enough to run after each of
+    // thousands of actions: whole rows are compared at once, and only a
+    // difference is looked at pixel by pixel.
+    void verifyMarkersQuickly(int p);
+
     static QPoint subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part);
+    static QRect subControlRect(QScrollBar *scrollBar, QStyle::SubControl part);
 
     std::unique_ptr<TForm1> form;
 
