@@ -10,5 +10,7 @@ int main(int argc, char *argv[])
     QWidget window;
     QuitAfterPaint probe(&window, [] { return true; });
     window.showMaximized();
-    return app.exec();
+    const int code = app.exec();
+    reportPeakMemory();
+    return code;
 }

@@ -17,5 +17,7 @@ int main(int argc, char *argv[])
     QuitAfterPaint probe(form.findChild<QWidget *>(QStringLiteral("PaintBox1")),
                          [] { return CurrentPixel == 730; });
     form.showMaximized();
-    return app->exec();
+    const int code = app->exec();
+    reportPeakMemory();
+    return code;
 }
