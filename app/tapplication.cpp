@@ -1,4 +1,5 @@
 #include "tapplication.h"
+#include "timageaccessible.h"
 
 #include <QIcon>
 #include <QMessageBox>
@@ -40,6 +41,8 @@ TApplication::TApplication(int &argc, char **argv)
     : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Kelvaro"));
+    setDesktopFileName(QStringLiteral("de.kelvaro.Kelvaro"));
+    QAccessible::installFactory(TImageAccessible::factory);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
 }

@@ -1,5 +1,8 @@
 // Computes the two spectrum pictures and the program icon into a folder:
 //   kelvaro-spectrumgen <solar line table .csv> <output folder>
+// or the icons for desktop menus, icon-<size>.png, the 32-pixel one taken
+// from the program icon and the larger ones drawn alike:
+//   kelvaro-spectrumgen --desktop-icons <mainicon.ico> <output folder>
 
 #include "bmpwriter.h"
 #include "icowriter.h"
@@ -9,6 +12,7 @@
 #include "solarlinetable.h"
 #include "sunicon.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QRawFont>
@@ -28,6 +32,7 @@ constexpr auto kCaptionFontFile = "/usr/share/fonts/opentype/urw-base35/NimbusSa
 constexpr double kLabelPixelSize = 15.0;
 constexpr double kCaptionPixelSize = 19.0;
 constexpr double kIconPixelSize = 15.0;
+constexpr int kDesktopIconSizes[] = {48, 64, 128, 256};
 
 int fail(const QString &message)
 {
@@ -55,6 +60,33 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+QByteArray png(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+int writeDesktopIcons(const QString &programIconPath, const QDir &outputDir)
+{
+    const QImage programIcon(programIconPath);
+    if (programIcon.isNull())
+        return fail(QStringLiteral("cannot read the program icon %1").arg(programIconPath));
+    QString error;
+    auto iconPath = [&outputDir](int size) { return outputDir.filePath(QStringLiteral("icon-%1.png").arg(size)); };
+    if (!writeFile(iconPath(programIcon.width()), png(programIcon.convertToFormat(QImage::Format_RGB32)), &error))
+        return fail(error);
+    for (const int size : kDesktopIconSizes) {
+        QRawFont font;
+        if (!loadFont(kLabelFontFile, kIconPixelSize * size / SunIcon::Size, &font, &error)
+            || !writeFile(iconPath(size), png(SunIcon(font, size).image()), &error))
+            return fail(error);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -64,18 +96,23 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
 
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 3)
-        return fail(QStringLiteral("usage: kelvaro-spectrumgen <solar line table .csv> <output folder>"));
-    const QString tablePath = arguments.at(1);
-    const QDir outputDir(arguments.at(2));
-    if (tablePath.isEmpty())
-        return fail(QStringLiteral("no solar line table given; configure with "
-                                   "-DKELVARO_SOLAR_LINES=<path>/solar-lines-moore-1966.csv"));
+    const bool desktopIcons = arguments.size() == 4 && arguments.at(1) == QLatin1String("--desktop-icons");
+    if (arguments.size() != 3 && !desktopIcons)
+        return fail(QStringLiteral("usage: kelvaro-spectrumgen <solar line table .csv> <output folder>\n"
+                                   "       kelvaro-spectrumgen --desktop-icons <mainicon.ico> <output folder>"));
+    // The solar line table, or the program icon with --desktop-icons.
+    const QString inputPath = arguments.at(arguments.size() - 2);
+    const QDir outputDir(arguments.at(arguments.size() - 1));
     if (!outputDir.exists())
         return fail(QStringLiteral("the output folder %1 does not exist").arg(outputDir.path()));
+    if (desktopIcons)
+        return writeDesktopIcons(inputPath, outputDir);
+    if (inputPath.isEmpty())
+        return fail(QStringLiteral("no solar line table given; configure with "
+                                   "-DKELVARO_SOLAR_LINES=<path>/solar-lines-moore-1966.csv"));
 
     SolarLineTable table;
-    if (!table.load(tablePath))
+    if (!table.load(inputPath))
         return fail(table.errorString());
 
     QString error;

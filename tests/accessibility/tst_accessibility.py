@@ -1,0 +1,118 @@
+"""The running program as a screen reader sees it through AT-SPI: every
+control it reaches has a German name and the right role, the readout and the
+scroll bar report the position, the info picture's description carries the
+element table, and the buttons work through their AT-SPI actions."""
+
+import os
+import sys
+import unittest
+
+import pyatspi
+
+from desktop import Desktop, wait_until
+
+PROGRAM = sys.argv.pop(1)
+
+# The table of the info page: each element with its wavelengths in nm, top to bottom.
+ELEMENT_TABLE = [
+    ("Wasserstoff (H)", ["656,28 (Hα)", "486,13 (Hβ)", "434,05 (Hγ)", "410,17 (Hδ)"]),
+    ("Natrium (Na)", ["589,59", "588,99"]),
+    ("Magnesium (Mg)", ["552,8", "528,80", "517,27und 516,73"]),
+    ("Kalzium (Ca)", ["610,27", "585,70", "422,67", "396,85", "393,37"]),
+    ("Eisen (Fe)", ["532,80", "527,00", "468,80"]),
+    ("Nickel (Ni)", ["547,69"]),
+    ("Sauerstoff (O2 - Erdatmosphäre)", ["627,66"]),
+]
+
+SCROLL_BAR = (pyatspi.ROLE_SCROLL_BAR, "Pixel")
+READOUT = (pyatspi.ROLE_TEXT, "Pixelnummer")
+INFO = (pyatspi.ROLE_PUSH_BUTTON, "Info")
+END = (pyatspi.ROLE_PUSH_BUTTON, "Ende")
+BACK = (pyatspi.ROLE_PUSH_BUTTON, "Zurück")
+OVERVIEW = (pyatspi.ROLE_IMAGE, "Übersicht")
+MAGNIFIER = (pyatspi.ROLE_IMAGE, "Lupe")
+INFO_PICTURE = (pyatspi.ROLE_IMAGE, "Erklärung und Tabelle der Elemente")
+SPECTRUM_VIEW = (SCROLL_BAR, READOUT, INFO, END, OVERVIEW, MAGNIFIER)
+INFO_PAGE = (BACK, INFO_PICTURE)
+
+
+def nodes(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from nodes(child)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+class Accessibility(unittest.TestCase):
+    def setUp(self):
+        os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        self.desktop = self.enterContext(Desktop())
+        self.program = self.desktop.start([PROGRAM])
+        self.addCleanup(self.program.stderr.close)
+        self.desktop.window("Kelvaro")
+        self.application = wait_until(self.find_application, "the program on the accessibility bus")
+        self.controls = {(n.getRole(), n.name): n for n in nodes(self.application)}
+
+    def find_application(self):
+        for application in pyatspi.Registry.getDesktop(0):
+            if application is not None and application.name == "Kelvaro" and application.childCount:
+                return application
+        return None
+
+    def control(self, role_and_name):
+        self.assertIn(role_and_name, self.controls)
+        return self.controls[role_and_name]
+
+    def press(self, role_and_name):
+        actions = self.control(role_and_name).queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        self.assertIn("Press", names)
+        self.assertTrue(actions.doAction(names.index("Press")))
+
+    def wait_for_view(self, shown, hidden, what):
+        wait_until(lambda: all(showing(self.control(c)) for c in shown)
+                   and not any(showing(self.control(c)) for c in hidden), what)
+
+    def test_every_control_has_a_name_role_and_description(self):
+        for role_and_name in SPECTRUM_VIEW + INFO_PAGE:
+            with self.subTest(control=role_and_name):
+                self.assertTrue(self.control(role_and_name).description)
+        for node in nodes(self.application):
+            state = node.getState()
+            if state.contains(pyatspi.STATE_FOCUSABLE) and state.contains(pyatspi.STATE_SHOWING) \
+                    or node.getRole() == pyatspi.ROLE_IMAGE:
+                with self.subTest(role=node.getRoleName()):
+                    self.assertTrue(node.name)
+
+    def test_readout_and_scroll_bar_report_the_position(self):
+        self.assertEqual(self.control(READOUT).queryText().getText(0, -1), "730")
+        value = self.control(SCROLL_BAR).queryValue()
+        self.assertEqual((value.minimumValue, value.currentValue, value.maximumValue), (0, 730, 3000))
+
+    def test_info_picture_description_lists_the_elements_and_wavelengths(self):
+        description = self.control(INFO_PICTURE).description
+        position = description.index("Wellenlänge in nm")
+        for element, wavelengths in ELEMENT_TABLE:
+            with self.subTest(element=element):
+                # Each element, then its wavelengths in the table's order.
+                position = description.index(element, position)
+                for wavelength in wavelengths:
+                    position = description.index(wavelength, position)
+
+    def test_buttons_work_through_their_actions(self):
+        self.wait_for_view(SPECTRUM_VIEW, INFO_PAGE, "the spectrum view")
+        self.press(INFO)
+        # The info page lies over the spectrum view, which stays where it is.
+        self.wait_for_view(INFO_PAGE, (), "the info page after Info")
+        self.press(BACK)
+        self.wait_for_view(SPECTRUM_VIEW, INFO_PAGE, "the spectrum view after Zurück")
+        self.press(END)
+        self.assertEqual(self.program.wait(10), 0, self.program.stderr.read())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
