@@ -130,7 +130,7 @@ BENCHMARK_CAPTURE(start, empty, EMPTY_START_PROBE)->Name("start-time/empty-windo
 
 // A click on "Info" until the page is painted: the events the click posts
 // (the scroll box lays out its content) are handled, then the page painted.
-void showPage(QAbstractButton *info, QWidget *page)
+[[gnu::noinline]] void showPage(QAbstractButton *info, QWidget *page)
 {
     info->click();
     QCoreApplication::sendPostedEvents();
@@ -139,6 +139,14 @@ void showPage(QAbstractButton *info, QWidget *page)
 
 void infoFirstShow(benchmark::State &state)
 {
+    // The first few windows get their large pictures from fresh memory pages
+    // until the allocator keeps such blocks for reuse; the floor below decodes
+    // into reused memory too, so both are timed after that has settled.
+    for (int i = 0; i < 8; ++i) {
+        auto form = shownForm();
+        showPage(form->findChild<QAbstractButton *>(QStringLiteral("Button2")),
+                 form->findChild<QWidget *>(QStringLiteral("Panel3")));
+    }
     benchmark::IterationCount decodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -177,12 +185,13 @@ void infoLaterShow(benchmark::State &state)
 }
 BENCHMARK(infoLaterShow)->Name("info-later-show")->Unit(benchmark::kMillisecond);
 
-// libjpeg alone, with the same output form as the program's picture class.
+// libjpeg alone, with the same output form as the program's picture class,
+// into a newly allocated picture each time as a first decode has to.
 void jpegDecode(benchmark::State &state)
 {
     const QByteArray data = resourceData(QStringLiteral(":/info.jpg"));
-    std::vector<unsigned char> pixels;
     for (auto _ : state) {
+        std::unique_ptr<unsigned char[]> pixels;
         jpeg_decompress_struct cinfo{};
         jpeg_error_mgr errors{};
         cinfo.err = jpeg_std_error(&errors);
@@ -193,14 +202,14 @@ void jpegDecode(benchmark::State &state)
         cinfo.out_color_space = JCS_EXT_BGRX;
         jpeg_start_decompress(&cinfo);
         const size_t stride = size_t(cinfo.output_width) * 4;
-        pixels.resize(stride * cinfo.output_height);
+        pixels.reset(new unsigned char[stride * cinfo.output_height]);
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = pixels.data() + stride * cinfo.output_scanline;
+            JSAMPROW row = pixels.get() + stride * cinfo.output_scanline;
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(pixels.data());
+        benchmark::DoNotOptimize(pixels.get());
     }
 }
 BENCHMARK(jpegDecode)->Name("jpeg-decode-alone")->Unit(benchmark::kMillisecond);
