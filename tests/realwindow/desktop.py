@@ -38,6 +38,9 @@ class Desktop:
                     process.wait(5)
                 except subprocess.TimeoutExpired:
                     process.kill()
+                    process.wait()
+            if process.stderr:
+                process.stderr.close()
 
     def _start(self, argv, **kwargs):
         process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
