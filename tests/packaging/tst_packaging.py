@@ -37,6 +37,13 @@ def run(*argv, **kwargs):
     return subprocess.run(argv, capture_output=True, text=True, timeout=240, **kwargs)
 
 
+def desktop_entry(root):
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.optionxform = str
+    parser.read(root / DESKTOP_FILE, encoding="utf-8")
+    return parser["Desktop Entry"]
+
+
 def picture(path):
     with Image.open(path) as image:
         return image.convert("RGB")
@@ -60,18 +67,12 @@ class Install(unittest.TestCase):
     def tearDownClass(cls):
         cls.scratch.cleanup()
 
-    def desktop_entry(self):
-        parser = configparser.ConfigParser(interpolation=None)
-        parser.optionxform = str
-        parser.read(self.root / DESKTOP_FILE, encoding="utf-8")
-        return parser["Desktop Entry"]
-
     def test_desktop_entry_is_valid_and_starts_the_installed_program(self):
         result = run("desktop-file-validate", str(self.root / DESKTOP_FILE))
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotIn("error:", result.stdout)
 
-        entry = self.desktop_entry()
+        entry = desktop_entry(self.root)
         self.assertEqual(entry["Name"], "Kelvaro")
         self.assertTrue(os.access(self.root / "usr/bin" / entry["Exec"], os.X_OK))
         self.assertEqual(entry["Icon"], APP_ID)
@@ -164,7 +165,11 @@ class DebianPackage(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with Desktop() as desktop:
             program = desktop.start([str(self.extracted / PROGRAM)])
-            desktop.window("Kelvaro")
+            window = desktop.window("Kelvaro")
+            # Task bars find the menu entry of an X11 window by its class.
+            wm_class = desktop.run("xprop", "-id", str(window), "WM_CLASS").stdout
+            self.assertEqual(wm_class.split(", ")[-1].strip().strip('"'),
+                             desktop_entry(self.extracted)["StartupWMClass"])
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
