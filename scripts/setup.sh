@@ -10,6 +10,7 @@ PACKAGES="
     xvfb openbox xdotool wmctrl x11-utils imagemagick
     python3 python3-pil
     libbenchmark-dev clang libclang-rt-14-dev
+    strace
     desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
 "
 

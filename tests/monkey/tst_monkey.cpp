@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int Actions = 20000;
+constexpr int DefaultActions = 20000;
 constexpr int StartPixel = 730;
 constexpr int LastPixel = 3000;
 constexpr int LineChange = 1;
@@ -232,6 +232,10 @@ void TestMonkey::randomUse()
     bool given = false;
     const uint seedGiven = qEnvironmentVariableIntValue("KELVARO_MONKEY_SEED", &given);
     const quint32 seed = given ? seedGiven : QRandomGenerator::system()->generate();
+    // Fewer actions serve where each one is slow, as under the sanitizers.
+    bool counted = false;
+    const int actionCount = qEnvironmentVariableIntValue("KELVARO_MONKEY_ACTIONS", &counted);
+    const int total = counted ? actionCount : DefaultActions;
     qInfo("seed %u (set KELVARO_MONKEY_SEED=%u to repeat this run)", seed, seed);
     random.seed(seed);
 
@@ -273,11 +277,11 @@ void TestMonkey::randomUse()
     restart();
     check();
     QVERIFY(!QTest::currentTestFailed());
-    for (int done = 1; done <= Actions; ++done) {
-        int total = 0;
+    for (int done = 1; done <= total; ++done) {
+        int weights = 0;
         for (const Action &a : actions)
-            total += a.possible() ? a.weight : 0;
-        int pick = bounded(0, total - 1);
+            weights += a.possible() ? a.weight : 0;
+        int pick = bounded(0, weights - 1);
         for (const Action &a : actions) {
             if (!a.possible())
                 continue;
@@ -296,7 +300,7 @@ void TestMonkey::randomUse()
             return;
         }
     }
-    qInfo("%d actions done", Actions);
+    qInfo("%d actions done", total);
 }
 
 void TestMonkey::pressKey(Qt::Key key)
