@@ -105,12 +105,17 @@ class RealWindow(unittest.TestCase):
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
+    def start_program(self, desktop):
+        """Starts the program and waits for its first view; returns the
+        process and the top left of its window's client area."""
+        program = desktop.start([PROGRAM])
+        origin = desktop.origin(desktop.window("Kelvaro"))
+        wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
+        return program, origin
+
     def test_info_page_and_back(self):
         with Desktop() as desktop:
-            program = desktop.start([PROGRAM])
-            window = desktop.window("Kelvaro")
-            origin = desktop.origin(window)
-            wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
+            program, origin = self.start_program(desktop)
             desktop.run("xdotool", "key", "End")
             wait_until(lambda: self.shows(desktop, origin, 3000), "the view at pixel 3000")
 
@@ -125,10 +130,7 @@ class RealWindow(unittest.TestCase):
 
     def test_end_button(self):
         with Desktop() as desktop:
-            program = desktop.start([PROGRAM])
-            window = desktop.window("Kelvaro")
-            origin = desktop.origin(window)
-            wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
+            program, origin = self.start_program(desktop)
             self.click(desktop, origin, END_BUTTON)
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
