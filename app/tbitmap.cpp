@@ -10,7 +10,6 @@ namespace {
 constexpr qsizetype FileHeaderSize = 14;
 constexpr qsizetype InfoHeaderSize = 40;
 constexpr int BitsPerPixel = 24;
-constexpr int MaxSide = 32768;
 
 quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
@@ -42,7 +41,7 @@ std::unique_ptr<TBitmap> TBitmap::load(QByteArrayView data)
         reject("unsupported header version");
     if (planes != 1 || bitCount != BitsPerPixel || compression != 0)
         reject("only uncompressed 24-bit bitmaps are supported");
-    if (width <= 0 || width > MaxSide || height == 0 || height < -MaxSide || height > MaxSide)
+    if (width <= 0 || width > MaxPictureSide || height == 0 || height < -MaxPictureSide || height > MaxPictureSide)
         reject("picture size out of range");
 
     const bool bottomUp = height > 0;

@@ -20,6 +20,10 @@ public:
     virtual void draw(QPainter &painter, const QRect &area) = 0;
 };
 
+// Larger pictures are refused before any pixel memory is allocated: a few
+// bytes of a damaged header must not claim gigabytes.
+inline constexpr int MaxPictureSide = 32768;
+
 // Raised for picture data that cannot be read: truncated, corrupt or of a
 // kind the program does not take.
 class EInvalidGraphic : public std::runtime_error

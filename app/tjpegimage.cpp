@@ -95,6 +95,8 @@ std::unique_ptr<TJPEGImage> TJPEGImage::load(QByteArray data)
         throw EInvalidGraphic("JPEG: only colour pictures are supported, not greyscale or CMYK");
     if (d.cinfo.progressive_mode)
         throw EInvalidGraphic("JPEG: progressive pictures are not supported");
+    if (d.cinfo.image_width > MaxPictureSide || d.cinfo.image_height > MaxPictureSide)
+        throw EInvalidGraphic("JPEG: picture size out of range");
     const QSize size(int(d.cinfo.image_width), int(d.cinfo.image_height));
     return std::unique_ptr<TJPEGImage>(new TJPEGImage(std::move(data), size));
 }

@@ -51,6 +51,19 @@ QByteArray encode(J_COLOR_SPACE space, int components, bool progressive)
     return result;
 }
 
+// The same picture claiming another size in its frame header.
+QByteArray withSize(QByteArray jpeg, quint16 width, quint16 height)
+{
+    const qsizetype frame = jpeg.indexOf("\xff\xc0");
+    if (frame < 0)
+        qFatal("no baseline frame header");
+    jpeg[frame + 5] = char(height >> 8);
+    jpeg[frame + 6] = char(height & 0xff);
+    jpeg[frame + 7] = char(width >> 8);
+    jpeg[frame + 8] = char(width & 0xff);
+    return jpeg;
+}
+
 } // namespace
 
 class TestJpegImage : public QObject
@@ -100,6 +113,10 @@ void TestJpegImage::refusesBadData_data()
     QTest::newRow("empty") << QByteArray() << QString();
     QTest::newRow("not a JPEG") << QByteArray("BM this is a bitmap, not a JPEG") << QString();
     QTest::newRow("cut inside the header") << info.left(300) << QString();
+    QTest::newRow("claims 40000 x 16") << withSize(encode(JCS_RGB, 3, false), 40000, 16)
+                                      << QStringLiteral("size out of range");
+    QTest::newRow("claims 16 x 40000") << withSize(encode(JCS_RGB, 3, false), 16, 40000)
+                                      << QStringLiteral("size out of range");
 }
 
 void TestJpegImage::refusesBadData()
