@@ -12,7 +12,8 @@ class TApplication : public QApplication
     Q_OBJECT
 
 public:
-    // Returns nullptr after one line on stderr when no display can be opened.
+    // Ends the process with exit code 1, after one line on stderr, when no
+    // display can be opened.
     static std::unique_ptr<TApplication> open(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;

@@ -6,13 +6,9 @@
 #include "tform1.h"
 #include "updateview.h"
 
-#include <cstdlib>
-
 int main(int argc, char *argv[])
 {
     const std::unique_ptr<TApplication> app = TApplication::open(argc, argv);
-    if (!app)
-        return EXIT_FAILURE;
     TForm1 form;
     QuitAfterPaint probe(form.findChild<QWidget *>(QStringLiteral("PaintBox1")),
                          [] { return CurrentPixel == 730; });
