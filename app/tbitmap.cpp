@@ -51,15 +51,15 @@ std::unique_ptr<TBitmap> TBitmap::load(QByteArrayView data)
         || stride * rows > data.size() - qsizetype(pixelOffset))
         reject("the pixel data is truncated");
 
-    // The stored rows, read in place in the file's own byte order and
-    // converted by Qt's vectorised routines; bottom-up files are then turned
-    // upright by swapping rows.
-    const QImage stored(bytes + pixelOffset, width, rows, stride, QImage::Format_BGR888);
-    QImage image = stored.convertToFormat(QImage::Format_RGB32);
+    QImage image = newPicture(QSize(width, rows));
     if (image.isNull())
         reject("out of memory");
-    if (bottomUp)
-        image.mirror(false, true);
+    for (int y = 0; y < rows; ++y) {
+        const uchar *src = bytes + pixelOffset + stride * (bottomUp ? rows - 1 - y : y);
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, src += 3)
+            dst[x] = qRgb(src[2], src[1], src[0]);
+    }
     return std::unique_ptr<TBitmap>(new TBitmap(std::move(image)));
 }
 

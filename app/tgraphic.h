@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 
 #include <stdexcept>
@@ -36,3 +37,9 @@ public:
 // this refers to the program's own data without copying it. Throws
 // EInvalidGraphic when there is no such resource.
 QByteArray resourceData(const QString &path);
+
+// A new 32-bit picture of this size, its memory committed in one step. The
+// pictures are megabytes large; letting the first writes fault in their
+// pages one at a time costs several times the work of filling them, most of
+// all on virtual machines. Returns a null image when memory is short.
+QImage newPicture(QSize size);

@@ -109,7 +109,7 @@ std::unique_ptr<TJPEGImage> TJPEGImage::fromResource(const QString &path)
 const QImage &TJPEGImage::decoded()
 {
     if (m_image.isNull()) {
-        QImage image(m_size, QImage::Format_RGB32);
+        QImage image = newPicture(m_size);
         if (image.isNull())
             throw EInvalidGraphic("JPEG: out of memory");
         Decompressor d(m_data);

@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -139,14 +138,6 @@ BENCHMARK_CAPTURE(start, empty, EMPTY_START_PROBE)->Name("start-time/empty-windo
 
 void infoFirstShow(benchmark::State &state)
 {
-    // The first few windows get their large pictures from fresh memory pages
-    // until the allocator keeps such blocks for reuse; the floor below decodes
-    // into reused memory too, so both are timed after that has settled.
-    for (int i = 0; i < 8; ++i) {
-        auto form = shownForm();
-        showPage(form->findChild<QAbstractButton *>(QStringLiteral("Button2")),
-                 form->findChild<QWidget *>(QStringLiteral("Panel3")));
-    }
     benchmark::IterationCount decodes = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -185,13 +176,15 @@ void infoLaterShow(benchmark::State &state)
 }
 BENCHMARK(infoLaterShow)->Name("info-later-show")->Unit(benchmark::kMillisecond);
 
-// libjpeg alone, with the same output form as the program's picture class,
-// into a newly allocated picture each time as a first decode has to.
-void jpegDecode(benchmark::State &state)
+// libjpeg alone, with the same output form as the program's picture class.
+// A first decode writes into memory the process has not used before, which
+// costs more than the decoding on some machines; the goal's floor decodes
+// into such memory, the second figure into the same memory every time.
+void jpegDecode(benchmark::State &state, bool freshMemory)
 {
     const QByteArray data = resourceData(QStringLiteral(":/info.jpg"));
+    QImage reused;
     for (auto _ : state) {
-        std::unique_ptr<unsigned char[]> pixels;
         jpeg_decompress_struct cinfo{};
         jpeg_error_mgr errors{};
         cinfo.err = jpeg_std_error(&errors);
@@ -201,18 +194,21 @@ void jpegDecode(benchmark::State &state)
         jpeg_read_header(&cinfo, TRUE);
         cinfo.out_color_space = JCS_EXT_BGRX;
         jpeg_start_decompress(&cinfo);
-        const size_t stride = size_t(cinfo.output_width) * 4;
-        pixels.reset(new unsigned char[stride * cinfo.output_height]);
+        const QSize size(int(cinfo.output_width), int(cinfo.output_height));
+        QImage picture = freshMemory || reused.isNull() ? newPicture(size) : reused;
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = pixels.get() + stride * cinfo.output_scanline;
+            JSAMPROW row = picture.scanLine(int(cinfo.output_scanline));
             jpeg_read_scanlines(&cinfo, &row, 1);
         }
         jpeg_finish_decompress(&cinfo);
         jpeg_destroy_decompress(&cinfo);
-        benchmark::DoNotOptimize(pixels.get());
+        benchmark::DoNotOptimize(picture.constBits());
+        if (!freshMemory)
+            reused = std::move(picture);
     }
 }
-BENCHMARK(jpegDecode)->Name("jpeg-decode-alone")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(jpegDecode, fresh, true)->Name("jpeg-decode-alone")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(jpegDecode, reused, false)->Name("jpeg-decode-alone/reused-memory")->Unit(benchmark::kMillisecond);
 
 } // namespace
 
