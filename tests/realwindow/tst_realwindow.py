@@ -66,9 +66,12 @@ class RealWindow(unittest.TestCase):
         cls.info = Image.open(io.BytesIO(djpeg.stdout)).convert("RGB")
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
 
-    def shows(self, desktop, origin, p):
+    def shows(self, desktop, window, p):
+        """The screenshot if the window shows the view at pixel p, else None.
+        The window's place is read anew each time: the window manager may
+        still be moving it."""
+        ox, oy = desktop.origin(window)
         shot = desktop.screenshot()
-        ox, oy = origin
         overview = shot.crop((ox + OVERVIEW[0], oy + OVERVIEW[1], ox + OVERVIEW[0] + 999, oy + OVERVIEW[1] + 279))
         vx, vy = ox + VIEWPORT[0] + FRAME, oy + VIEWPORT[1] + FRAME
         inside = shot.crop((vx, vy, vx + VIEWPORT_SIZE[0] - 2 * FRAME, vy + VIEWPORT_SIZE[1] - 2 * FRAME))
@@ -77,61 +80,59 @@ class RealWindow(unittest.TestCase):
             return None
         return shot
 
-    def shows_info(self, desktop, origin):
+    def shows_info(self, desktop, window):
+        x, y = desktop.origin(window)
         shot = desktop.screenshot()
-        x, y = origin[0] + INFO_PICTURE[0], origin[1] + INFO_PICTURE[1]
+        x, y = x + INFO_PICTURE[0], y + INFO_PICTURE[1]
         shown = shot.crop((x, y, x + 800, y + INFO_VISIBLE_ROWS))
         return None if differs(shown, self.info.crop((0, 0, 800, INFO_VISIBLE_ROWS))) else shot
 
-    def click(self, desktop, origin, place):
-        desktop.run("xdotool", "mousemove", str(origin[0] + place[0]), str(origin[1] + place[1]), "click", "1")
+    def click(self, desktop, window, place):
+        x, y = desktop.origin(window)
+        desktop.run("xdotool", "mousemove", str(x + place[0]), str(y + place[1]), "click", "1")
+
+    def start_program(self, desktop):
+        """Starts the program and waits until it shows its first view,
+        maximized; returns the process, its window and that screenshot."""
+        program = desktop.start([PROGRAM])
+        window = desktop.window("Kelvaro")
+        wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in desktop.net_wm_state(window)
+                   and "_NET_WM_STATE_MAXIMIZED_VERT" in desktop.net_wm_state(window),
+                   "the window to be maximized")
+        shot = wait_until(lambda: self.shows(desktop, window, 730), "the view at pixel 730")
+        return program, window, shot
 
     def test_start_keys_and_close_box(self):
         with Desktop() as desktop:
-            program = desktop.start([PROGRAM])
-            window = desktop.window("Kelvaro")
-            wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in desktop.net_wm_state(window)
-                       and "_NET_WM_STATE_MAXIMIZED_VERT" in desktop.net_wm_state(window),
-                       "the window to be maximized")
-            origin = desktop.origin(window)
-
-            shot = wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
+            program, window, shot = self.start_program(desktop)
             shot.save(SCREENSHOTS / "main-window.png")
 
             for key, p in (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("Home", 0)):
                 desktop.run("xdotool", "key", key)
-                wait_until(lambda: self.shows(desktop, origin, p), f"the view at pixel {p} after {key}")
+                wait_until(lambda: self.shows(desktop, window, p), f"the view at pixel {p} after {key}")
 
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
-    def start_program(self, desktop):
-        """Starts the program and waits for its first view; returns the
-        process and the top left of its window's client area."""
-        program = desktop.start([PROGRAM])
-        origin = desktop.origin(desktop.window("Kelvaro"))
-        wait_until(lambda: self.shows(desktop, origin, 730), "the view at pixel 730")
-        return program, origin
-
     def test_info_page_and_back(self):
         with Desktop() as desktop:
-            program, origin = self.start_program(desktop)
+            program, window, _ = self.start_program(desktop)
             desktop.run("xdotool", "key", "End")
-            wait_until(lambda: self.shows(desktop, origin, 3000), "the view at pixel 3000")
+            wait_until(lambda: self.shows(desktop, window, 3000), "the view at pixel 3000")
 
-            self.click(desktop, origin, INFO_BUTTON)
-            shot = wait_until(lambda: self.shows_info(desktop, origin), "the info page")
+            self.click(desktop, window, INFO_BUTTON)
+            shot = wait_until(lambda: self.shows_info(desktop, window), "the info page")
             shot.save(SCREENSHOTS / "info-page.png")
 
-            self.click(desktop, origin, BACK_BUTTON)
-            wait_until(lambda: self.shows(desktop, origin, 3000), "the view at pixel 3000 after Zurück")
+            self.click(desktop, window, BACK_BUTTON)
+            wait_until(lambda: self.shows(desktop, window, 3000), "the view at pixel 3000 after Zurück")
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
     def test_end_button(self):
         with Desktop() as desktop:
-            program, origin = self.start_program(desktop)
-            self.click(desktop, origin, END_BUTTON)
+            program, window, _ = self.start_program(desktop)
+            self.click(desktop, window, END_BUTTON)
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
 
