@@ -502,7 +502,7 @@ void TestMonkey::check()
     QWidget *focus = form->focusWidget();
     QCOMPARE(focus ? focus->objectName() : QString(), expected.focus);
     if (!expected.infoShown)
-        verifyMarkersQuickly(p);
+        verifyMarkers(p);
 }
 
 KELVARO_TEST_MAIN(TestMonkey)

@@ -9,8 +9,6 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 
-#include <cstring>
-
 namespace {
 
 // Places from the window's layout.
@@ -35,6 +33,8 @@ QImage picture(const QString &path)
 // Where two pictures differ, as a message; empty when they are the same.
 QString firstDifference(const QImage &actual, const QImage &expected)
 {
+    if (actual == expected)
+        return QString();
     if (actual.size() != expected.size())
         return QStringLiteral("size %1x%2, expected %3x%4")
             .arg(actual.width()).arg(actual.height()).arg(expected.width()).arg(expected.height());
@@ -60,16 +60,6 @@ QImage composed(QWidget *paintBox)
         .toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-const QRgb *row(const QImage &image, int y)
-{
-    return reinterpret_cast<const QRgb *>(image.constScanLine(y));
-}
-
-bool sameRun(const QRgb *actual, const QRgb *expected, int count)
-{
-    return count <= 0 || std::memcmp(actual, expected, count * sizeof(QRgb)) == 0;
-}
-
 } // namespace
 
 void FormFixture::loadPictures()
@@ -89,34 +79,46 @@ std::unique_ptr<TForm1> FormFixture::startForm()
     return f;
 }
 
-void FormFixture::verifyOverviewMarker(int p)
+QImage FormFixture::expectedOverview(int p) const
 {
-    auto *paintBox = child<QWidget>("PaintBox1");
-    QImage expected = overview.copy(paintBox->rect());
+    const QSize size = child<QWidget>("PaintBox1")->size();
+    QImage expected = overview.copy(QRect(QPoint(0, 0), size));
     const int column = (p + 1) / 3;
-    if (column < expected.width())
-        for (int y = OverviewMarkerTop; y <= OverviewMarkerBottom; ++y)
-            expected.setPixel(column, y, inverted(expected.pixel(column, y)));
-    const QString difference = firstDifference(composed(paintBox), expected);
-    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("overview at p = %1: %2").arg(p).arg(difference)));
+    if (column < size.width())
+        for (int y = OverviewMarkerTop; y <= OverviewMarkerBottom; ++y) {
+            QRgb &pixel = reinterpret_cast<QRgb *>(expected.scanLine(y))[column];
+            pixel = inverted(pixel);
+        }
+    return expected;
 }
 
-void FormFixture::verifyMagnifierMarker(int p)
+QImage FormFixture::expectedMagnifier(int p) const
 {
-    auto *paintBox = child<QWidget>("PaintBox2");
-    QImage expected(paintBox->size(), QImage::Format_RGB32);
+    const QSize size = child<QWidget>("PaintBox2")->size();
+    QImage expected(size, QImage::Format_RGB32);
     const QRect inside = expected.rect().adjusted(FrameWidth, FrameWidth, -FrameWidth, -FrameWidth);
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(expected.scanLine(y));
+        const auto *source = reinterpret_cast<const QRgb *>(magnifier.constScanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
             const int column = x - MagnifierAnchor + p;
-            QRgb c = ViewportColour;
             if (!inside.contains(x, y))
-                c = FrameColour;
+                line[x] = FrameColour;
             else if (column >= 0 && column < magnifier.width())
-                c = magnifier.pixel(column, y);
-            expected.setPixel(x, y, x == MagnifierMarkerColumn ? inverted(c) : c);
+                line[x] = source[column];
+            else
+                line[x] = ViewportColour;
         }
-    const QString difference = firstDifference(composed(paintBox), expected);
+        line[MagnifierMarkerColumn] = inverted(line[MagnifierMarkerColumn]);
+    }
+    return expected;
+}
+
+void FormFixture::verifyMarkers(int p)
+{
+    QString difference = firstDifference(composed(child<QWidget>("PaintBox1")), expectedOverview(p));
+    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("overview at p = %1: %2").arg(p).arg(difference)));
+    difference = firstDifference(composed(child<QWidget>("PaintBox2")), expectedMagnifier(p));
     QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("magnifier at p = %1: %2").arg(p).arg(difference)));
 }
 
@@ -129,58 +131,7 @@ void FormFixture::verifyView(int p)
              Calibration::wavelengthText(p, Calibration::decimalSeparatorOf(QLocale())));
     QVERIFY(!child<QLineEdit>("Edit2")->isVisible());
     QCOMPARE(child<QWidget>("Image3")->pos(), QPoint(MagnifierAnchor - p, 0));
-    verifyOverviewMarker(p);
-    verifyMagnifierMarker(p);
-}
-
-void FormFixture::verifyMarkersQuickly(int p)
-{
-    auto *overviewBox = child<QWidget>("PaintBox1");
-    const QImage overviewShown = composed(overviewBox);
-    const int width = overviewBox->width();
-    const int column = (p + 1) / 3;
-    bool same = overviewShown.size() == overviewBox->size();
-    for (int y = 0; same && y < overviewShown.height(); ++y) {
-        const QRgb *a = row(overviewShown, y);
-        const QRgb *e = row(overview, y);
-        if (column >= width || y < OverviewMarkerTop || y > OverviewMarkerBottom)
-            same = sameRun(a, e, width);
-        else
-            same = sameRun(a, e, column) && a[column] == inverted(e[column])
-                   && sameRun(a + column + 1, e + column + 1, width - column - 1);
-    }
-    if (!same) {
-        verifyOverviewMarker(p);
-        if (!QTest::currentTestFailed())
-            QFAIL("the quick overview check found a difference that the full check did not");
-        return;
-    }
-
-    auto *magnifierBox = child<QWidget>("PaintBox2");
-    const QImage magnifierShown = composed(magnifierBox);
-    const QSize size = magnifierBox->size();
-    QList<QRgb> expected(size.width());
-    same = magnifierShown.size() == size;
-    for (int y = 0; same && y < size.height(); ++y) {
-        const bool frameRow = y < FrameWidth || y >= size.height() - FrameWidth;
-        for (int x = 0; x < size.width(); ++x) {
-            const int picture = x - MagnifierAnchor + p;
-            if (frameRow || x < FrameWidth || x >= size.width() - FrameWidth)
-                expected[x] = FrameColour;
-            else if (picture >= 0 && picture < magnifier.width())
-                expected[x] = row(magnifier, y)[picture];
-            else
-                expected[x] = ViewportColour;
-        }
-        expected[MagnifierMarkerColumn] = inverted(expected[MagnifierMarkerColumn]);
-        same = sameRun(row(magnifierShown, y), expected.constData(), size.width());
-    }
-    if (!same) {
-        verifyMagnifierMarker(p);
-        if (!QTest::currentTestFailed())
-            QFAIL("the quick magnifier check found a difference that the full check did not");
-        return;
-    }
+    verifyMarkers(p);
 }
 
 QPoint FormFixture::subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part)

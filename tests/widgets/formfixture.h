@@ -28,10 +28,10 @@ protected:
     // inverted marker in each paint box, all for pixel number p.
     void verifyView(int p);
 
-    // The picture checks of verifyView, quick enough to run after each of
-    // thousands of actions: whole rows are compared at once, and only a
-    // difference is looked at pixel by pixel.
-    void verifyMarkersQuickly(int p);
+    // The picture checks of verifyView: each paint box's area, as the window
+    // shows it, equals the picture beneath with one inverted marker. Quick
+    // enough to run after each of thousands of actions.
+    void verifyMarkers(int p);
 
     static QPoint subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part);
     static QRect subControlRect(QScrollBar *scrollBar, QStyle::SubControl part);
@@ -39,8 +39,8 @@ protected:
     std::unique_ptr<TForm1> form;
 
 private:
-    void verifyOverviewMarker(int p);
-    void verifyMagnifierMarker(int p);
+    QImage expectedOverview(int p) const;
+    QImage expectedMagnifier(int p) const;
 
     QImage overview;
     QImage magnifier;
