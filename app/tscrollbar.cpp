@@ -42,21 +42,23 @@ void TScrollBar::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-QRect TScrollBar::thumbRect() const
+QRect TScrollBar::thumbRect(int position) const
 {
     QStyleOptionSlider option;
     initStyleOption(&option);
+    option.sliderPosition = position;
     return style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
 }
 
 void TScrollBar::sliderChange(SliderChange change)
 {
-    const QRect thumb = thumbRect();
-    if (change == SliderValueChange && !m_thumb.isNull()) {
-        if (thumb != m_thumb)
-            update(QRegion(m_thumb) + thumb);
+    if (change == SliderValueChange) {
+        const QRect before = thumbRect(m_thumbPosition);
+        const QRect after = thumbRect(sliderPosition());
+        if (before != after)
+            update(QRegion(before) + after);
     } else {
         QScrollBar::sliderChange(change);
     }
-    m_thumb = thumb;
+    m_thumbPosition = sliderPosition();
 }

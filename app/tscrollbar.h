@@ -20,7 +20,9 @@ protected:
     void sliderChange(SliderChange change) override;
 
 private:
-    QRect thumbRect() const;
+    QRect thumbRect(int position) const;
 
-    QRect m_thumb;
+    // Where the thumb was last drawn; its rectangle is derived anew, so a
+    // change of size or style between two moves is no matter.
+    int m_thumbPosition = 0;
 };

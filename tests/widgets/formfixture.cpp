@@ -50,15 +50,6 @@ QString firstDifference(const QImage &actual, const QImage &expected)
     return count ? QStringLiteral("%1 pixels differ; first %2").arg(count).arg(first) : QString();
 }
 
-// The paint box's rectangle as the window's backing store holds it, that is
-// as the screen shows it, without painting anything anew.
-QImage composed(QWidget *paintBox)
-{
-    QWidget *window = paintBox->window();
-    const QRect area(paintBox->mapTo(window, QPoint(0, 0)), paintBox->size());
-    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
-        .toImage().convertToFormat(QImage::Format_RGB32);
-}
 
 } // namespace
 
@@ -116,9 +107,9 @@ QImage FormFixture::expectedMagnifier(int p) const
 
 void FormFixture::verifyMarkers(int p)
 {
-    QString difference = firstDifference(composed(child<QWidget>("PaintBox1")), expectedOverview(p));
+    QString difference = firstDifference(shownOnScreen(child<QWidget>("PaintBox1")), expectedOverview(p));
     QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("overview at p = %1: %2").arg(p).arg(difference)));
-    difference = firstDifference(composed(child<QWidget>("PaintBox2")), expectedMagnifier(p));
+    difference = firstDifference(shownOnScreen(child<QWidget>("PaintBox2")), expectedMagnifier(p));
     QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("magnifier at p = %1: %2").arg(p).arg(difference)));
 }
 
@@ -132,6 +123,14 @@ void FormFixture::verifyView(int p)
     QVERIFY(!child<QLineEdit>("Edit2")->isVisible());
     QCOMPARE(child<QWidget>("Image3")->pos(), QPoint(MagnifierAnchor - p, 0));
     verifyMarkers(p);
+}
+
+QImage FormFixture::shownOnScreen(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QPoint FormFixture::subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part)

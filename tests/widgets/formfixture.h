@@ -33,6 +33,10 @@ protected:
     // enough to run after each of thousands of actions.
     void verifyMarkers(int p);
 
+    // The widget's area as the window's backing store holds it, that is as
+    // the screen shows it, without painting anything anew.
+    static QImage shownOnScreen(QWidget *widget);
+
     static QPoint subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part);
     static QRect subControlRect(QScrollBar *scrollBar, QStyle::SubControl part);
 

@@ -25,6 +25,7 @@ private slots:
     void mouse_data();
     void mouse();
     void thumbDragFollowsContinuously();
+    void scrollBarShowsItsThumb();
     void activationRunsOnlyOnce();
     void endButtonClosesWindow();
 
@@ -180,6 +181,28 @@ void TestForm1::thumbDragFollowsContinuously()
     for (int i = 1; i < seen.size(); ++i)
         QVERIFY2(seen[i] > seen[i - 1], "the view must follow the thumb while it is dragged");
     verifyView(scrollBar->value());
+}
+
+// A position change repaints only the thumb's old and new places; the bar
+// on screen must still equal a fresh painting of it, also after a resize.
+void TestForm1::scrollBarShowsItsThumb()
+{
+    form = startForm();
+    auto *scrollBar = child<QScrollBar>("ScrollBar1");
+    const auto verifyBar = [scrollBar](const char *when) {
+        QVERIFY2(shownOnScreen(scrollBar) == scrollBar->grab().toImage().convertToFormat(QImage::Format_RGB32),
+                 when);
+    };
+    for (int p : {731, 732, 733, 740, 1000, 0, 3000, 2999})
+        scrollBar->setValue(p);
+    QCoreApplication::processEvents();
+    verifyBar("after moves");
+    scrollBar->resize(scrollBar->width() - 300, scrollBar->height());
+    QCoreApplication::processEvents();
+    for (int p : {10, 1500})
+        scrollBar->setValue(p);
+    QCoreApplication::processEvents();
+    verifyBar("after a resize and moves");
 }
 
 void TestForm1::activationRunsOnlyOnce()
