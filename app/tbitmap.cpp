@@ -2,9 +2,6 @@
 
 #include <QPainter>
 
-#include <cstdint>
-#include <cstring>
-
 namespace {
 
 constexpr qsizetype FileHeaderSize = 14;

@@ -18,7 +18,6 @@ public:
     // Marks where the old marker stood and where the new one stands for
     // repainting; the next repaint of the window paints both.
     void setMarker(const QRect &marker);
-    std::optional<QRect> marker() const { return m_marker; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
