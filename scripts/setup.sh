@@ -17,7 +17,7 @@ PACKAGES="
 install_missing_packages() {
     missing=""
     for package in $PACKAGES; do
-        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null)
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
         [ "$status" = "install ok installed" ] || missing="$missing $package"
     done
     [ -z "$missing" ] && return 0
