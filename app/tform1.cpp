@@ -72,7 +72,6 @@ void TForm1::FormCreate()
 
 void TForm1::FormActivate()
 {
-    ui->ScrollBar1->setFocus(Qt::ActiveWindowFocusReason);
     UpdateView();
 }
 
@@ -95,6 +94,19 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     close();
+}
+
+// The first view and the focus are there from the first frame: a window
+// manager or a Wayland compositor may show the window without activating it,
+// and the view must not contradict its scroll bar until the user clicks.
+void TForm1::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        ui->ScrollBar1->setFocus(Qt::ActiveWindowFocusReason);
+        UpdateView();
+    }
+    QWidget::showEvent(event);
 }
 
 bool TForm1::event(QEvent *event)

@@ -27,6 +27,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -35,6 +36,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     QChar m_decimalSeparator;
+    bool m_shown = false;
     bool m_activated = false;
 
     friend void UpdateView();

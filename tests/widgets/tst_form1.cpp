@@ -26,6 +26,7 @@ private slots:
     void mouse();
     void thumbDragFollowsContinuously();
     void scrollBarShowsItsThumb();
+    void firstViewWithoutActivation();
     void activationRunsOnlyOnce();
     void endButtonClosesWindow();
 
@@ -205,12 +206,55 @@ void TestForm1::scrollBarShowsItsThumb()
     verifyBar("after a resize and moves");
 }
 
+namespace {
+
+// Stands for a window manager or compositor that shows a new window but keeps
+// it inactive, for instance while the user works in another program.
+class ActivationWithheld : public QObject
+{
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
+} // namespace
+
+void TestForm1::firstViewWithoutActivation()
+{
+    CurrentPixel = -1;
+    form = std::make_unique<TForm1>();
+    ActivationWithheld withheld;
+    form->installEventFilter(&withheld);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QCOMPARE(form->focusWidget(), child<QWidget>("ScrollBar1"));
+    verifyView(730);
+}
+
 void TestForm1::activationRunsOnlyOnce()
 {
-    form = startForm();
-    CurrentPixel = -5;
+    form = std::make_unique<TForm1>();
+    ActivationWithheld withheld;
+    form->installEventFilter(&withheld);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QWidget other;
     other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->removeEventFilter(&withheld);
+
+    // The first activation still runs its handler, once.
+    CurrentPixel = -5;
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(CurrentPixel, 730);
+    QCOMPARE(QApplication::focusWidget(), child<QWidget>("ScrollBar1"));
+    verifyView(730);
+
+    CurrentPixel = -5;
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
     form->activateWindow();
