@@ -2,8 +2,10 @@
 #include "timageaccessible.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +47,12 @@ TApplication::TApplication(int &argc, char **argv)
     QAccessible::installFactory(TImageAccessible::factory);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
+
+    // The program speaks German whatever the desktop's language, and so do
+    // the menus and dialogs that Qt supplies.
+    auto *qtTexts = new QTranslator(this);
+    if (qtTexts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
 }
 
 std::unique_ptr<TApplication> TApplication::open(int &argc, char **argv)

@@ -1,6 +1,12 @@
 #include "testmain.h"
 
+#include "tform1.h"
+
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -23,6 +29,7 @@ class TestApplication : public QObject
 private slots:
     void nameAndStyle();
     void handlerErrorIsShownAndProgramGoesOn();
+    void contextMenusSpeakGerman();
 };
 
 void TestApplication::nameAndStyle()
@@ -52,6 +59,50 @@ void TestApplication::handlerErrorIsShownAndProgramGoesOn()
     QTest::mouseClick(&widget, Qt::LeftButton);
     QTRY_COMPARE(shown.size(), 2);
     QVERIFY(widget.isVisible());
+}
+
+namespace {
+
+// The menu's entries as the user reads them: no separators, no shortcuts.
+QStringList entries(const QMenu *menu)
+{
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        if (!action->isSeparator())
+            texts.append(action->text().section(QLatin1Char('\t'), 0, 0));
+    return texts;
+}
+
+} // namespace
+
+// Runs under LANG=C: the texts must not depend on the desktop's language.
+void TestApplication::contextMenusSpeakGerman()
+{
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const std::unique_ptr<QMenu> readoutMenu(
+        form.findChild<QLineEdit *>(QStringLiteral("Edit1"))->createStandardContextMenu());
+    QCOMPARE(entries(readoutMenu.get()), (QStringList{QStringLiteral("&Kopieren"), QStringLiteral("Alles auswählen")}));
+
+    // The scroll bar builds its menu while the event is handled and waits in it.
+    auto *scrollBar = form.findChild<QScrollBar *>(QStringLiteral("ScrollBar1"));
+    QStringList scrollBarEntries;
+    QTimer::singleShot(0, [&scrollBarEntries] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            scrollBarEntries = entries(menu);
+            menu->close();
+        }
+    });
+    const QPoint inside = scrollBar->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Mouse, inside, scrollBar->mapToGlobal(inside));
+    QApplication::sendEvent(scrollBar, &request);
+    QCOMPARE(scrollBarEntries, (QStringList{
+        QStringLiteral("Hierher scrollen"),
+        QStringLiteral("Linker Rand"), QStringLiteral("Rechter Rand"),
+        QStringLiteral("Eine Seite nach links"), QStringLiteral("Eine Seite nach rechts"),
+        QStringLiteral("Nach links scrollen"), QStringLiteral("Nach rechts scrollen")}));
 }
 
 KELVARO_TEST_MAIN(TestApplication)
