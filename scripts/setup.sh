@@ -8,6 +8,7 @@ PACKAGES="
     libjpeg62-turbo-dev libjpeg-turbo-progs
     fonts-liberation2 fonts-urw-base35
     xvfb openbox xdotool wmctrl x11-utils imagemagick
+    sway wtype grim qt6-wayland
     python3 python3-pil
     libbenchmark-dev clang libclang-rt-14-dev
     strace
