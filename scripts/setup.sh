@@ -4,7 +4,7 @@
 
 PACKAGES="
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs
     fonts-liberation2 fonts-urw-base35
     xvfb openbox xdotool wmctrl x11-utils imagemagick
