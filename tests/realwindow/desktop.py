@@ -11,7 +11,7 @@ import time
 
 from pathlib import Path
 
-from PIL import Image
+from PIL import Image, ImageGrab
 
 
 class Session:
@@ -118,9 +118,7 @@ class Desktop(Session):
         return int(active.split()[-1].split(",")[0], 16) if "#" in active else 0
 
     def screenshot(self):
-        with tempfile.NamedTemporaryFile(suffix=".png") as shot:
-            self.run("import", "-window", "root", shot.name)
-            return Image.open(shot.name).convert("RGB")
+        return ImageGrab.grab(xdisplay=self.env["DISPLAY"]).convert("RGB")
 
 
 class SwayDesktop(Session):

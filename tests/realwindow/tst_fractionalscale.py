@@ -23,6 +23,9 @@ SCREENSHOTS = Path(sys.argv.pop(1))
 SCALE = float(sys.argv.pop(1))
 
 MARKER_ROWS = (7, 220)
+# The info page's vertical scroll bar, right inside the scroll box's edge.
+INFO_DOWN_ARROW = (8 + 40 + 855, 8 + 16 + 647)
+INFO_TROUGH = (8 + 40 + 855, 8 + 16 + 600)
 
 
 def overview_column(p):
@@ -127,8 +130,11 @@ class FractionalScale(unittest.TestCase):
             p = new
 
         at_end = fresh
-        for button, name in ((INFO_BUTTON, "info"), (BACK_BUTTON, "back")):
-            x, y = scaled_point(self.desktop.origin(self.window), button, SCALE)
+        # The info page scrolls smoothly, in steps of whole pixels of the
+        # layout, which are not whole screen pixels.
+        for place, name in ((INFO_BUTTON, "info"), (INFO_DOWN_ARROW, "info-line-down"),
+                            (INFO_TROUGH, "info-page-down"), (BACK_BUTTON, "back")):
+            x, y = scaled_point(self.desktop.origin(self.window), place, SCALE)
             self.desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
             shown = self.changed_layout(fresh, f"the window to change after {name}")
             fresh = self.assertPaintedInOnePiece(shown, name)
