@@ -36,8 +36,8 @@ class Session:
         self.folder.cleanup()
 
     def _start(self, argv, **kwargs):
-        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   env=getattr(self, "env", None), **kwargs)
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, env=getattr(self, "env", None), **kwargs)
         self.processes.append(process)
         return process
 
@@ -78,8 +78,15 @@ class Desktop(Session):
             private = Path(self.folder.name, "rc.xml")
             private.write_text(rc.replace("<focusNew>yes</focusNew>", "<focusNew>no</focusNew>"))
             openbox += ["--config-file", str(private)]
-        self._start(openbox)
-        wait_until(lambda: self.run("wmctrl", "-m").returncode == 0, "openbox to start")
+        log = Path(self.folder.name, "openbox.log")
+        with log.open("w") as output:
+            window_manager = self._start(openbox, stderr=output)
+
+        def started():
+            if window_manager.poll() is not None:
+                raise AssertionError(f"openbox ended with {window_manager.returncode}: {log.read_text()}")
+            return self.run("wmctrl", "-m").returncode == 0
+        wait_until(started, "openbox to start")
         return self
 
     def window(self, title):
