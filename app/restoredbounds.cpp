@@ -28,7 +28,7 @@ RestoredBounds::RestoredBounds(QWidget *window, const QRect &bounds)
     m_window->resize(bounds.size());
     // A Wayland compositor places windows itself and draws their frames
     // without telling their size: there the window keeps the bounds' size.
-    if (qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
         m_window->installEventFilter(this);
 }
 
@@ -103,7 +103,10 @@ QMargins RestoredBounds::frameMargins() const
         &std::free);
     if (!extents || extents->format != 32 || xcb_get_property_value_length(extents.get()) != 16)
         return {};
-    // Left, right, top, bottom.
+    // Left, right, top, bottom, in screen pixels; the window's geometry is
+    // in its own, scaled ones.
     const auto *value = static_cast<const quint32 *>(xcb_get_property_value(extents.get()));
-    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+    const qreal ratio = m_window->devicePixelRatioF();
+    return QMargins(qRound(value[0] / ratio), qRound(value[2] / ratio), qRound(value[1] / ratio),
+                    qRound(value[3] / ratio));
 }

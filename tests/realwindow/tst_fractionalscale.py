@@ -62,8 +62,10 @@ class FractionalScale(unittest.TestCase):
         return wait_until(stable, "the window to stop changing")
 
     def changed_layout(self, before, what):
-        return wait_until(lambda: (lambda now: now if ImageChops.difference(now, before).getbbox() else None)(self.layout()),
-                          what)
+        def changed():
+            now = self.layout()
+            return now if ImageChops.difference(now, before).getbbox() else None
+        return wait_until(changed, what)
 
     def painted_afresh(self):
         """The layout after the window was resized away and back, which
