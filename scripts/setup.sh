@@ -7,7 +7,7 @@ PACKAGES="
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
     libjpeg62-turbo-dev libjpeg-turbo-progs
     fonts-liberation2 fonts-urw-base35
-    xvfb openbox xdotool wmctrl x11-utils imagemagick
+    xvfb openbox xdotool wmctrl x11-utils
     sway wtype grim qt6-wayland
     python3 python3-pil
     libbenchmark-dev clang libclang-rt-14-dev
