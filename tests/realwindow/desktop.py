@@ -183,7 +183,8 @@ assign [app_id="{app_id}"] workspace 1
         """Moves the focus to an empty workspace on a second screen, so that
         the program's window appears on the first one without the focus."""
         self.run("swaymsg", "create_output")
-        wait_until(lambda: self.run("swaymsg", "workspace", "2").returncode == 0, "a second screen")
+        wait_until(lambda: "HEADLESS-2" in self.run("swaymsg", "-t", "get_outputs").stdout, "a second screen")
+        self.run("swaymsg", "workspace", "2")
 
     def window(self):
         """The program's window in sway's tree, once it is mapped."""
