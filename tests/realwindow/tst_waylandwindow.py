@@ -18,6 +18,7 @@ RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 
 APP_ID = "de.kelvaro.Kelvaro"
+NORMAL_SIZE = (1179, 1000)
 
 
 class WaylandWindow(unittest.TestCase):
@@ -65,6 +66,21 @@ class WaylandWindow(unittest.TestCase):
             self.press(desktop, "Tab", "Tab", "space")
             wait_until(lambda: self.shows(desktop, 3000), "the view at pixel 3000 after Zurück")
 
+            desktop.command("kill")
+            self.assertEqual(program.wait(10), 0, program.stderr.read())
+
+    # A Wayland client cannot place its window, and the compositor draws the
+    # frame; what the program chooses is the size of its contents outside the
+    # tiled or maximized state: the stored bounds' size.
+    def test_normal_size_when_floating(self):
+        with SwayDesktop(APP_ID) as desktop:
+            program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
+            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+            desktop.command("floating enable")
+            wait_until(lambda: (desktop.window()["window_rect"]["width"],
+                                desktop.window()["window_rect"]["height"]) == NORMAL_SIZE,
+                       f"the floating window's contents to measure {NORMAL_SIZE}")
+            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730 in the floating window")
             desktop.command("kill")
             self.assertEqual(program.wait(10), 0, program.stderr.read())
 
