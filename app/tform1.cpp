@@ -4,6 +4,7 @@
 #include "tbitmap.h"
 #include "tjpegimage.h"
 #include "calibration.h"
+#include "restoredbounds.h"
 #include "updateview.h"
 
 #include <QEvent>
@@ -15,7 +16,9 @@ TForm1 *Form1 = nullptr;
 
 namespace {
 
-constexpr QPoint RestoredPosition(52, 126);
+// Outer bounds, frame included, when the window is neither maximized nor
+// minimized.
+constexpr QRect NormalBounds(52, 126, 1179, 1000);
 
 // The layout keeps font sizes in pixels, which a .ui file cannot say: they
 // travel as a dynamic property and are applied once the widgets exist.
@@ -42,7 +45,7 @@ TForm1::TForm1(QWidget *parent)
     Form1 = this;
     ui->setupUi(this);
     applyPixelFontSizes(this);
-    move(RestoredPosition);
+    new RestoredBounds(this, NormalBounds);
     ui->Image1->setPicture(TBitmap::fromResource(QStringLiteral(":/overview.bmp")));
     ui->Image3->setPicture(TBitmap::fromResource(QStringLiteral(":/magnifier.bmp")));
     ui->Image2->setPicture(TJPEGImage::fromResource(QStringLiteral(":/info.jpg")));

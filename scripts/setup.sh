@@ -7,10 +7,11 @@
 
 PACKAGES="
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
+    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n
     libjpeg-dev libjpeg-turbo-progs
     fonts-liberation2 fonts-urw-base35
-    xvfb openbox xdotool wmctrl x11-utils imagemagick
+    xvfb openbox xdotool wmctrl x11-utils
+    sway wtype grim qt6-wayland
     python3 python3-pil
     libbenchmark-dev clang-14 libclang-rt-14-dev
     strace

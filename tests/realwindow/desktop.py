@@ -1,17 +1,61 @@
-"""A throw-away X desktop (Xvfb with openbox) for driving the real program."""
+"""Throw-away desktops for driving the real program: an X desktop (Xvfb with
+openbox) and a headless Wayland desktop (sway)."""
 
+import glob
+import json
 import os
+import shutil
 import subprocess
 import tempfile
 import time
 
-from PIL import Image
+from pathlib import Path
+
+from PIL import Image, ImageGrab
 
 
-class Desktop:
-    def __init__(self, width=1280, height=1024):
+class Session:
+    """The processes of one desktop and its private files, all gone at its end."""
+
+    def __init__(self, width, height):
         self.size = (width, height)
         self.processes = []
+        self.folder = tempfile.TemporaryDirectory(prefix="desktop-")
+
+    def __exit__(self, *exc):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+            if process.stderr:
+                process.stderr.close()
+        self.folder.cleanup()
+
+    def _start(self, argv, **kwargs):
+        kwargs.setdefault("stderr", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, env=getattr(self, "env", None), **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start(self, argv, **environment):
+        """Starts a program on this desktop; its stderr is kept for the report."""
+        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                   env=dict(self.env, **environment), text=True)
+        self.processes.append(process)
+        return process
+
+    def run(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=20)
+
+
+class Desktop(Session):
+    def __init__(self, width=1280, height=1024, focus_new=True):
+        super().__init__(width, height)
+        self.focus_new = focus_new
 
     def __enter__(self):
         read_fd, write_fd = os.pipe()
@@ -26,37 +70,24 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=":" + number)
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
             self.env.pop(name, None)
-        self._start(["openbox", "--sm-disable"])
-        wait_until(lambda: self.run("wmctrl", "-m").returncode == 0, "openbox to start")
+        openbox = ["openbox", "--sm-disable"]
+        if not self.focus_new:
+            # New windows then appear without being activated, as some window
+            # managers do when the user works in another program meanwhile.
+            rc = Path("/etc/xdg/openbox/rc.xml").read_text()
+            private = Path(self.folder.name, "rc.xml")
+            private.write_text(rc.replace("<focusNew>yes</focusNew>", "<focusNew>no</focusNew>"))
+            openbox += ["--config-file", str(private)]
+        log = Path(self.folder.name, "openbox.log")
+        with log.open("w") as output:
+            window_manager = self._start(openbox, stderr=output)
+
+        def started():
+            if window_manager.poll() is not None:
+                raise AssertionError(f"openbox ended with {window_manager.returncode}: {log.read_text()}")
+            return self.run("wmctrl", "-m").returncode == 0
+        wait_until(started, "openbox to start")
         return self
-
-    def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-            if process.stderr:
-                process.stderr.close()
-
-    def _start(self, argv, **kwargs):
-        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   env=getattr(self, "env", None), **kwargs)
-        self.processes.append(process)
-        return process
-
-    def start(self, argv):
-        """Starts a program on this desktop; its stderr is kept for the report."""
-        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                   env=self.env, text=True)
-        self.processes.append(process)
-        return process
-
-    def run(self, *argv):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=20)
 
     def window(self, title):
         """The id of the top-level window with this exact title, once it is mapped."""
@@ -77,9 +108,111 @@ class Desktop:
     def net_wm_state(self, window):
         return self.run("xprop", "-id", str(window), "_NET_WM_STATE").stdout
 
+    def frame(self, window):
+        """Left, top, width and height of the window with the window manager's
+        frame, from the client area and the frame extents the manager told."""
+        info = self.run("xwininfo", "-id", str(window)).stdout
+        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        extents = self.run("xprop", "-id", str(window), "-notype", "_NET_FRAME_EXTENTS").stdout
+        if "=" not in extents:
+            return None
+        left, right, top, bottom = (int(value) for value in extents.split("=")[1].split(","))
+        return (int(values["Absolute upper-left X"]) - left, int(values["Absolute upper-left Y"]) - top,
+                int(values["Width"]) + left + right, int(values["Height"]) + top + bottom)
+
+    def active_window(self):
+        active = self.run("xprop", "-root", "-notype", "_NET_ACTIVE_WINDOW").stdout
+        return int(active.split()[-1].split(",")[0], 16) if "#" in active else 0
+
+    def screenshot(self):
+        return ImageGrab.grab(xdisplay=self.env["DISPLAY"]).convert("RGB")
+
+
+class SwayDesktop(Session):
+    """A headless Wayland desktop: sway without any input device, drawing in
+    memory. Keys come from a virtual keyboard (wtype), screenshots from grim;
+    swaymsg finds windows, moves the focus and asks windows to close."""
+
+    CONFIG = """
+xwayland disable
+output HEADLESS-1 resolution {width}x{height} position 0 0
+workspace 1 output HEADLESS-1
+workspace 2 output HEADLESS-2
+assign [app_id="{app_id}"] workspace 1
+"""
+
+    def __init__(self, app_id, width=1280, height=1024):
+        super().__init__(width, height)
+        self.app_id = app_id
+
+    def __enter__(self):
+        server_runtime = Path(self.folder.name, "server")
+        client_runtime = Path(self.folder.name, "client")
+        for folder in (server_runtime, client_runtime):
+            folder.mkdir(mode=0o700)
+        config = Path(self.folder.name, "config")
+        config.write_text(self.CONFIG.format(width=self.size[0], height=self.size[1], app_id=self.app_id))
+        server_env = {name: value for name, value in os.environ.items()
+                      if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK")}
+        server_env.update(XDG_RUNTIME_DIR=str(server_runtime), HOME=self.folder.name,
+                          WLR_BACKENDS="headless", WLR_RENDERER="pixman", WLR_LIBINPUT_NO_DEVICES="1")
+        argv = ["sway", "--config", str(config)]
+        if os.getuid() == 0:
+            # sway refuses to run as root; the clients may stay root.
+            shutil.chown(self.folder.name, "nobody")
+            shutil.chown(server_runtime, "nobody")
+            argv = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"] + argv
+        self.processes.append(subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                               env=server_env))
+
+        def sockets():
+            ipc = glob.glob(str(server_runtime / "sway-ipc.*.sock"))
+            display = sorted(server_runtime.glob("wayland-[0-9]"))
+            return ipc and display and (ipc[0], str(display[0]))
+        ipc, display = wait_until(sockets, "sway to start")
+        self.env = {name: value for name, value in os.environ.items()
+                    if name not in ("DISPLAY", "QT_QPA_PLATFORM")}
+        self.env.update(XDG_RUNTIME_DIR=str(client_runtime), WAYLAND_DISPLAY=display, SWAYSOCK=ipc)
+        wait_until(lambda: self.run("swaymsg", "-t", "get_version").returncode == 0, "sway to answer")
+        # Without input devices the seat has no keyboard; a virtual keyboard
+        # kept for the whole session gives it one, so clients see a stable seat.
+        self._start(["wtype", "-s", "3600000"])
+        return self
+
+    def withhold_focus(self):
+        """Moves the focus to an empty workspace on a second screen, so that
+        the program's window appears on the first one without the focus."""
+        self.run("swaymsg", "create_output")
+        wait_until(lambda: "HEADLESS-2" in self.run("swaymsg", "-t", "get_outputs").stdout, "a second screen")
+        self.run("swaymsg", "workspace", "2")
+
+    def window(self):
+        """The program's window in sway's tree, once it is mapped."""
+        def find(node):
+            if node.get("app_id") == self.app_id and node.get("visible"):
+                return node
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                found = find(child)
+                if found:
+                    return found
+            return None
+        return wait_until(lambda: find(json.loads(self.run("swaymsg", "-t", "get_tree").stdout)),
+                          f"a window with the app id {self.app_id}")
+
+    def origin(self):
+        window = self.window()
+        return (window["rect"]["x"] + window["window_rect"]["x"],
+                window["rect"]["y"] + window["window_rect"]["y"])
+
+    def command(self, command):
+        self.run("swaymsg", f'[app_id="{self.app_id}"] {command}')
+
+    def key(self, name):
+        self.run("wtype", "-k", name)
+
     def screenshot(self):
         with tempfile.NamedTemporaryFile(suffix=".png") as shot:
-            self.run("import", "-window", "root", shot.name)
+            self.run("grim", "-o", "HEADLESS-1", shot.name)
             return Image.open(shot.name).convert("RGB")
 
 

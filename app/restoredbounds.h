@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+
+#include <optional>
+
+class QWidget;
+
+// Gives a top-level window its bounds for the normal (not maximized) state as
+// outer bounds, frame included. The frame's size is known only once the
+// window manager has framed the window, so the window is placed with the
+// bounds as its client area first and corrected the first time it is shown
+// in the normal state, for instance when the user un-maximizes it. Only X11
+// lets a program choose where its window goes.
+class RestoredBounds : public QObject
+{
+public:
+    RestoredBounds(QWidget *window, const QRect &bounds);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void scheduleCheck();
+    void check();
+    QMargins frameMargins() const;
+
+    QWidget *m_window;
+    QRect m_bounds;
+    std::optional<QMargins> m_appliedMargins;
+    bool m_checkScheduled = false;
+    int m_settleChecks = 0;
+};

@@ -1,0 +1,97 @@
+"""The built program as a native Wayland client of a headless sway: its
+window carries the title and the app id that desktops match with the
+program's desktop entry and icon, it shows its first view on the screen while
+another workspace has the focus, keys move both markers once it has the
+focus, the info page and "Zurück" work, and the close box ends it with exit
+code 0. The headless desktop has no pointer, so buttons are pressed from the
+keyboard (Tab to them, then Space), as a keyboard user would."""
+
+import sys
+import unittest
+from pathlib import Path
+
+from desktop import SwayDesktop, wait_until
+from views import Views
+
+PROGRAM = sys.argv.pop(1)
+RESOURCES = Path(sys.argv.pop(1))
+SCREENSHOTS = Path(sys.argv.pop(1))
+
+APP_ID = "de.kelvaro.Kelvaro"
+NORMAL_SIZE = (1179, 1000)
+
+
+class WaylandWindow(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.views = Views(RESOURCES)
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+
+    def shows(self, desktop, p):
+        origin = desktop.origin()
+        shot = desktop.screenshot()
+        return shot if self.views.shows(shot, origin, p) else None
+
+    def shows_info(self, desktop):
+        origin = desktop.origin()
+        shot = desktop.screenshot()
+        return shot if self.views.shows_info(shot, origin) else None
+
+    def press(self, desktop, *keys):
+        for key in keys:
+            desktop.key(key)
+
+    def test_unfocused_start_keys_info_page_and_close_box(self):
+        with SwayDesktop(APP_ID) as desktop:
+            desktop.withhold_focus()
+            program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
+            window = desktop.window()
+            self.assertEqual(window["name"], "Kelvaro")
+            self.assertEqual(window["shell"], "xdg_shell")
+            shot = wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+            shot.save(SCREENSHOTS / "main-window-wayland.png")
+            self.assertFalse(desktop.window()["focused"])
+
+            desktop.command("focus")
+            wait_until(lambda: desktop.window()["focused"], "the window to get the focus")
+            for key, p in (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("End", 3000)):
+                desktop.key(key)
+                wait_until(lambda: self.shows(desktop, p), f"the view at pixel {p} after {key}")
+
+            # From the scroll bar past the readout to "Info", then on past
+            # "Ende" to "Zurück" on the page.
+            self.press(desktop, "Tab", "Tab", "space")
+            shot = wait_until(lambda: self.shows_info(desktop), "the info page")
+            shot.save(SCREENSHOTS / "info-page-wayland.png")
+            self.press(desktop, "Tab", "Tab", "space")
+            wait_until(lambda: self.shows(desktop, 3000), "the view at pixel 3000 after Zurück")
+
+            desktop.command("kill")
+            self.assertEqual(program.wait(10), 0, program.stderr.read())
+
+    # A Wayland client cannot place its window, and the compositor draws the
+    # frame; what the program chooses is the size of its contents outside the
+    # tiled or maximized state: the stored bounds' size.
+    def test_normal_size_when_floating(self):
+        with SwayDesktop(APP_ID) as desktop:
+            program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
+            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+            desktop.command("floating enable")
+            wait_until(lambda: (desktop.window()["window_rect"]["width"],
+                                desktop.window()["window_rect"]["height"]) == NORMAL_SIZE,
+                       f"the floating window's contents to measure {NORMAL_SIZE}")
+            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730 in the floating window")
+            desktop.command("kill")
+            self.assertEqual(program.wait(10), 0, program.stderr.read())
+
+    def test_end_button(self):
+        with SwayDesktop(APP_ID) as desktop:
+            program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
+            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+            wait_until(lambda: desktop.window()["focused"], "the window to get the focus")
+            self.press(desktop, "Tab", "Tab", "Tab", "space")
+            self.assertEqual(program.wait(10), 0, program.stderr.read())
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
