@@ -12,6 +12,7 @@ PACKAGES="
     libbenchmark-dev clang libclang-rt-14-dev
     strace
     desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
+    lintian man-db git
 "
 
 install_missing_packages() {
