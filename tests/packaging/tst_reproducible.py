@@ -1,11 +1,14 @@
 """Two .deb files of one commit, each configured, built and packed in fresh
 folders of their own at different times with nothing set in the environment,
 have the same bytes, and every time stamp in them is the commit's time. The
-second build also runs with a different umask and time zone. What is built is
-the last commit with the working tree's uncommitted changes on top, so the
-test checks the sources as they are being edited."""
+second build also runs with another umask and time zone; cpack itself runs
+with umask 022 both times, as dpkg-buildpackage does, because it gives the
+.deb's three outer members the modes its umask allows. What is built is the
+last commit with the working tree's uncommitted changes on top, so the test
+checks the sources as they are being edited."""
 
 import hashlib
+import io
 import os
 import shutil
 import subprocess
@@ -49,15 +52,15 @@ def checkout(folder):
             target.unlink()
 
 
-def build_package(base, env, umask=None):
+def build_package(base, env, umask=0o022):
     source, build = base / "src", base / "build"
     checkout(source)
     run([CMAKE, "-S", source, "-B", build, *CONFIGURE_OPTIONS], env=env, umask=umask)
     run([CMAKE, "--build", build, "-j", os.cpu_count() or 1], env=env, umask=umask)
-    return pack(build, base / "package", env, umask)
+    return pack(build, base / "package", env)
 
 
-def pack(build, out, env, umask=None):
+def pack(build, out, env, umask=0o022):
     run([CPACK, "-G", "DEB", "-B", out], env=env, umask=umask, cwd=build)
     debs = list(out.glob("*.deb"))
     assert len(debs) == 1, debs
@@ -79,21 +82,18 @@ def ar_members(path):
     return members
 
 
-def tar_entries(name, data):
+def tar_entries(data):
     """The entries of a tar member in their order, with everything the
     archive stores about each."""
-    with tempfile.NamedTemporaryFile(suffix=name) as scratch:
-        scratch.write(data)
-        scratch.flush()
-        with tarfile.open(scratch.name) as archive:
-            entries = []
-            for info in archive.getmembers():
-                content = archive.extractfile(info).read() if info.isfile() else b""
-                entries.append((info.name, {"mode": oct(info.mode), "uid": info.uid, "gid": info.gid,
-                                            "uname": info.uname, "gname": info.gname, "mtime": info.mtime,
-                                            "type": info.type, "link": info.linkname,
-                                            "sha256": hashlib.sha256(content).hexdigest()}))
-            return entries
+    with tarfile.open(fileobj=io.BytesIO(data)) as archive:
+        entries = []
+        for info in archive.getmembers():
+            content = archive.extractfile(info).read() if info.isfile() else b""
+            entries.append((info.name, {"mode": oct(info.mode), "uid": info.uid, "gid": info.gid,
+                                        "uname": info.uname, "gname": info.gname, "mtime": info.mtime,
+                                        "type": info.type, "link": info.linkname,
+                                        "sha256": hashlib.sha256(content).hexdigest()}))
+        return entries
 
 
 def differences(first, second):
@@ -115,7 +115,7 @@ def differences(first, second):
 def entry_differences(name, data, other_data):
     if ".tar" not in name:
         return ["contents differ"]
-    entries, other_entries = tar_entries(name, data), tar_entries(name, other_data)
+    entries, other_entries = tar_entries(data), tar_entries(other_data)
     order, other_order = [e for e, _ in entries], [e for e, _ in other_entries]
     lines = [] if order == other_order else [f"entry order {order} against {other_order}"]
     other_by_name = dict(other_entries)
@@ -126,13 +126,20 @@ def entry_differences(name, data, other_data):
     return lines or ["same entries, but the compressed bytes differ"]
 
 
+def data_modes(deb):
+    """The modes of the files and folders the .deb installs, by kind."""
+    _, _, data = ar_members(deb)[2]
+    return {("folder" if info["type"] == tarfile.DIRTYPE else "program" if name.startswith("./usr/bin/") else "file",
+             info["mode"]) for name, info in tar_entries(data)}
+
+
 def time_stamps(deb):
     """Every time stamp in a .deb: of its members and of their entries."""
     stamps = set()
     for name, fields, data in ar_members(deb):
         stamps.add(fields["mtime"])
         if ".tar" in name:
-            stamps |= {info["mtime"] for _, info in tar_entries(name, data)}
+            stamps |= {info["mtime"] for _, info in tar_entries(data)}
     return stamps
 
 
@@ -149,7 +156,7 @@ class Reproducible(unittest.TestCase):
         print(f"two builds and packages in {time.monotonic() - started:.0f} s", file=sys.stderr)
         cls.commit_time = int(run(["git", "-C", SOURCE, "log", "-1", "--format=%ct"]))
         cls.with_caller_time = pack(second_base / "build", second_base / "caller-time",
-                                    dict(env, SOURCE_DATE_EPOCH=str(CALLER_TIME)))
+                                    dict(env, SOURCE_DATE_EPOCH=str(CALLER_TIME)), umask=0o002)
 
     @classmethod
     def tearDownClass(cls):
@@ -166,6 +173,11 @@ class Reproducible(unittest.TestCase):
 
     def test_a_time_set_by_the_caller_wins(self):
         self.assertEqual(time_stamps(self.with_caller_time), {CALLER_TIME})
+
+    def test_modes_do_not_follow_the_umask(self):
+        wanted = {("folder", "0o755"), ("program", "0o755"), ("file", "0o644")}
+        self.assertEqual(data_modes(self.first), wanted)
+        self.assertEqual(data_modes(self.with_caller_time), wanted)
 
 
 if __name__ == "__main__":
