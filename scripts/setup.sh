@@ -16,6 +16,7 @@ PACKAGES="
     libbenchmark-dev clang-14 libclang-rt-14-dev
     strace
     desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
+    lintian man-db git
 "
 
 # Ends the set-up with one line that says what went wrong and what to do.

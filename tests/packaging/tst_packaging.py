@@ -1,11 +1,15 @@
 """What `cmake --install` and `cpack -G DEB` deliver: a desktop entry and
 AppStream metainfo that the desktop's validators accept and that point at the
 installed program and icons, icons of every size in the look of the program
-icon, and a .deb with the right fields whose program starts from its files
-and ends with exit code 0."""
+icon, and a .deb with the right fields, a machine-readable copyright file, a
+changelog and manual pages, whose program starts from its files and ends with
+exit code 0."""
 
 import configparser
+import fnmatch
+import gzip
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -18,13 +22,20 @@ from PIL import Image
 from desktop import Desktop
 
 BUILD = Path(sys.argv.pop(1))
-RESOURCES = Path(sys.argv.pop(1))
+SOURCE = Path(sys.argv.pop(1))
+DEB_DIR = Path(sys.argv.pop(1))
+RESOURCES = SOURCE / "resources"
 
 APP_ID = "de.kelvaro.Kelvaro"
 ICON_SIZES = (32, 48, 64, 128, 256)
 DESKTOP_FILE = f"usr/share/applications/{APP_ID}.desktop"
 METAINFO_FILE = f"usr/share/metainfo/{APP_ID}.metainfo.xml"
 PROGRAM = "usr/bin/kelvaro"
+DOC_DIR = "usr/share/doc/kelvaro"
+COPYRIGHT_FILE = f"{DOC_DIR}/copyright"
+CHANGELOG_FILE = f"{DOC_DIR}/changelog.gz"
+MANUAL_PAGES = {"de": "usr/share/man/de/man1/kelvaro.1.gz", "en": "usr/share/man/man1/kelvaro.1.gz"}
+SPECTRUM_PICTURES = ("resources/overview.bmp", "resources/magnifier.bmp", "resources/mainicon.ico")
 
 BLACK, WHITE, BLUE, RED = (0, 0, 0), (255, 255, 255), (0, 0, 255), (255, 0, 0)
 
@@ -47,6 +58,26 @@ def desktop_entry(root):
 def picture(path):
     with Image.open(path) as image:
         return image.convert("RGB")
+
+
+def paragraphs(text):
+    """The paragraphs of a Debian control-style file as dictionaries of
+    field name to value, continuation lines joined with newlines."""
+    result = []
+    for block in re.split(r"\n\s*\n", text.strip()):
+        fields, name = {}, None
+        for line in block.splitlines():
+            if line[:1].isspace():
+                fields[name] += "\n" + line.strip()
+            else:
+                name, _, value = line.partition(":")
+                fields[name] = value.strip()
+        result.append(fields)
+    return result
+
+
+def words(text):
+    return " ".join(text.replace("\n.\n", "\n").split())
 
 
 def ink_box(image):
@@ -129,14 +160,13 @@ class Install(unittest.TestCase):
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.scratch = tempfile.TemporaryDirectory()
-        out = Path(cls.scratch.name)
-        result = run("cpack", "-G", "DEB", "-B", str(out / "package"), cwd=BUILD)
-        assert result.returncode == 0, result.stdout + result.stderr
-        debs = list((out / "package").glob("*.deb"))
+        debs = list(DEB_DIR.glob("*.deb"))
         assert len(debs) == 1, debs
         cls.deb = debs[0]
-        cls.extracted = out / "extracted"
+        cls.scratch = tempfile.TemporaryDirectory()
+        cls.extracted = Path(cls.scratch.name) / "extracted"
+        result = run("dpkg-deb", "-x", str(cls.deb), str(cls.extracted))
+        assert result.returncode == 0, result.stderr
 
     @classmethod
     def tearDownClass(cls):
@@ -148,21 +178,91 @@ class DebianPackage(unittest.TestCase):
     def test_control_fields(self):
         self.assertEqual(self.field("Package"), "kelvaro")
         self.assertEqual(self.field("Section"), "education")
-        self.assertTrue(self.field("Maintainer"))
+        self.assertRegex(self.field("Maintainer"), r"^[^<>@]*\S <[^<>@\s]+@[^<>@\s]+\.[^<>@\s]+>$")
         summary, _, long_description = self.field("Description").partition("\n")
         self.assertTrue(summary and long_description.strip())
         depends = {d.split()[0] for d in self.field("Depends").split(", ")}
-        self.assertLessEqual({"libqt6core6", "libqt6gui6", "libqt6widgets6", "libjpeg62-turbo"}, depends)
+        self.assertLessEqual({"libqt6core6", "libqt6gui6", "libqt6widgets6", "libjpeg62-turbo",
+                              "fonts-liberation2", "qt6-translations-l10n"}, depends)
 
-    def test_holds_program_entry_metainfo_and_icons(self):
+    def test_holds_program_entry_metainfo_icons_and_documents(self):
         listing = run("dpkg-deb", "-c", str(self.deb)).stdout.splitlines()
         files = {line.split()[-1].removeprefix("./") for line in listing if not line.startswith("d")}
-        wanted = {PROGRAM, DESKTOP_FILE, METAINFO_FILE} | {icon_file(s) for s in ICON_SIZES}
+        wanted = {PROGRAM, DESKTOP_FILE, METAINFO_FILE, COPYRIGHT_FILE, CHANGELOG_FILE}
+        wanted |= {icon_file(s) for s in ICON_SIZES} | set(MANUAL_PAGES.values())
         self.assertLessEqual(wanted, files)
 
+    def test_compressed_files_carry_no_name_or_time(self):
+        for name in (CHANGELOG_FILE, *MANUAL_PAGES.values()):
+            with self.subTest(name=name):
+                header = (self.extracted / name).read_bytes()[:10]
+                self.assertEqual(header[:3], b"\x1f\x8b\x08")
+                self.assertEqual(header[3] & 0x08, 0, "original file name stored")
+                self.assertEqual(header[4:8], bytes(4), "time stamp stored")
+                self.assertEqual(header[8], 2, "not compressed with -9")
+
+    def test_copyright_is_machine_readable_and_names_every_licence(self):
+        header, *rest = paragraphs((self.extracted / COPYRIGHT_FILE).read_text(encoding="utf-8"))
+        self.assertEqual(header["Format"], "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        files = [p for p in rest if "Files" in p]
+        licences = {p["License"].split("\n")[0]: p["License"] for p in rest if "Files" not in p}
+        self.assertEqual(len(files) + len(licences), len(rest))
+
+        def licence_of(path):
+            # The last paragraph whose pattern matches wins.
+            matching = [p for p in files if any(fnmatch.fnmatchcase(path, g) for g in p["Files"].split())]
+            return matching[-1]["License"] if matching else None
+
+        for paragraph in files:
+            self.assertTrue(paragraph["Copyright"], paragraph["Files"])
+            self.assertIn(paragraph["License"], licences, paragraph["Files"])
+            for pattern in paragraph["Files"].split():
+                self.assertTrue(pattern == "*" or list(SOURCE.glob(pattern)), f"{pattern} matches nothing")
+        self.assertEqual(licence_of("app/main.cpp"), "Expat")
+        self.assertEqual(licence_of("resources/info.jpg"), "Expat")
+        for picture in SPECTRUM_PICTURES:
+            self.assertEqual(licence_of(picture), "Apache-2.0", picture)
+
+        # The program's licence word for word, the Apache licence by
+        # reference, and the line table's attribution beside the pictures.
+        licence_text = (SOURCE / "LICENSE").read_text(encoding="utf-8")
+        self.assertIn(words(licences["Expat"].partition("\n")[2]), words(licence_text))
+        self.assertTrue(words(licences["Expat"]).endswith("DEALINGS IN THE SOFTWARE."))
+        self.assertIn("/usr/share/common-licenses/Apache-2.0", licences["Apache-2.0"])
+        pictures = next(p for p in files if SPECTRUM_PICTURES[0] in p["Files"].split())
+        attribution = words(pictures["Comment"])
+        for credit in ("Moore", "Minnaert", "Houtgast", "(1966)", "NBS Monograph 61",
+                       "Pietrow (2026)", "Open Journal of Astrophysics 9", "Apache License 2.0"):
+            self.assertIn(credit, attribution)
+        self.assertIn("Alex Pietrow", pictures["Copyright"])
+
+    def test_changelog_names_this_version_and_the_maintainer(self):
+        with gzip.open(self.extracted / CHANGELOG_FILE, "rt", encoding="utf-8") as changelog:
+            lines = changelog.read().splitlines()
+        self.assertRegex(lines[0], r"^kelvaro \([^)]+\) [a-z-]+; urgency=[a-z]+$")
+        self.assertEqual(lines[0].split()[1], f"({self.field('Version')})")
+        trailer = next(line for line in lines if line.startswith(" -- "))
+        self.assertEqual(trailer.removeprefix(" -- ").split("  ")[0], self.field("Maintainer"))
+
+    def test_manual_pages_show_without_warnings_and_tell_how_to_use_it(self):
+        sections = {
+            "de": ("BEZEICHNUNG", "BESCHREIBUNG", "OPTIONEN", "keine Optionen", "Pos1", "Bild ab", "Bild auf"),
+            "en": ("NAME", "DESCRIPTION", "OPTIONS", "no options", "Home", "Page Down", "Page Up"),
+        }
+        for language, page in MANUAL_PAGES.items():
+            with self.subTest(language=language):
+                # As lintian reads manual pages: any warning from groff counts.
+                result = run("man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", str(self.extracted / page),
+                             env=dict(os.environ, LC_ALL="C.UTF-8", MANROFFSEQ=""))
+                self.assertEqual((result.returncode, result.stderr), (0, ""))
+                # Wide enough that no word is hyphenated.
+                text = run("man", "-l", str(self.extracted / page),
+                           env=dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="400")).stdout
+                text = " ".join(text.split())
+                for wanted in (*sections[language], "kelvaro", "3000", "Info", "Zurück", "Ende"):
+                    self.assertIn(wanted, text)
+
     def test_extracted_program_starts_and_ends_with_exit_code_0(self):
-        result = run("dpkg-deb", "-x", str(self.deb), str(self.extracted))
-        self.assertEqual(result.returncode, 0, result.stderr)
         with Desktop() as desktop:
             program = desktop.start([str(self.extracted / PROGRAM)])
             window = desktop.window("Kelvaro")
