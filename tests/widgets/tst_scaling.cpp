@@ -2,6 +2,7 @@
 
 #include "formfixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 
 // The window on a scaled screen (run with QT_SCALE_FACTOR or
@@ -21,6 +22,8 @@ private slots:
     void samePositionSamePixels();
     void markerCoversItsDeviceColumns_data();
     void markerCoversItsDeviceColumns();
+    void labelsShowTheirWholeText_data();
+    void labelsShowTheirWholeText();
 
 private:
     enum Route { Keys, Values, TroughClicks, ArrowClicks, ThumbDrag, Resize, Minimize, InfoAndBack };
@@ -38,6 +41,9 @@ namespace {
 
 constexpr int Target = 737;
 constexpr int Steps = 9;
+// Logical pixels of room around a label, whole device pixels at every scale
+// tested.
+constexpr int Room = 4;
 
 } // namespace
 
@@ -224,6 +230,44 @@ void TestScaling::markerCoversItsDeviceColumns()
         const QString difference = firstDifference(shown[i], expected);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(names[i], difference)));
     }
+}
+
+void TestScaling::labelsShowTheirWholeText_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    for (const char *name : {"Label1", "Label2", "Label3"})
+        QTest::newRow(name) << QByteArray(name);
+}
+
+// A caption drawn with the screen's font at the scaled size must not be cut
+// at the label's edges: given room on every side but the left, where it
+// starts, the label shows no text outside its own rectangle.
+void TestScaling::labelsShowTheirWholeText()
+{
+    QFETCH(QByteArray, name);
+    auto *label = child<QLabel>(name.constData());
+    const qreal scale = label->devicePixelRatio();
+    const QRect original = label->geometry();
+    label->setGeometry(original.adjusted(0, -Room, Room, Room));
+    const QRgb background = label->palette().color(label->backgroundRole()).rgb();
+    QImage roomy(label->size() * scale, QImage::Format_RGB32);
+    roomy.setDevicePixelRatio(scale);
+    roomy.fill(background);
+    label->render(&roomy);
+    label->setGeometry(original);
+
+    const QRect insideDevice(QPoint(0, qRound(Room * scale)),
+                             QPoint(qRound(original.width() * scale) - 1, qRound((Room + original.height()) * scale) - 1));
+    int textPixels = 0;
+    for (int y = 0; y < roomy.height(); ++y)
+        for (int x = 0; x < roomy.width(); ++x) {
+            if ((roomy.pixel(x, y) & 0xffffff) == (background & 0xffffff))
+                continue;
+            QVERIFY2(insideDevice.contains(x, y),
+                     qPrintable(QStringLiteral("text outside the label at device pixel (%1, %2)").arg(x).arg(y)));
+            ++textPixels;
+        }
+    QVERIFY(textPixels > 0);
 }
 
 KELVARO_TEST_MAIN(TestScaling)
