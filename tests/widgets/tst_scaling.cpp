@@ -2,8 +2,14 @@
 
 #include "formfixture.h"
 
+#include "timage.h"
+#include "tjpegimage.h"
+#include "tscrollbox.h"
+
 #include <QLabel>
 #include <QPushButton>
+
+#include <cmath>
 
 // The window on a scaled screen (run with QT_SCALE_FACTOR or
 // QT_SCREEN_SCALE_FACTORS): what the backing store holds after partial
@@ -22,6 +28,7 @@ private slots:
     void samePositionSamePixels();
     void markerCoversItsDeviceColumns_data();
     void markerCoversItsDeviceColumns();
+    void infoPictureIsCrisp();
     void labelsShowTheirWholeText_data();
     void labelsShowTheirWholeText();
 
@@ -230,6 +237,29 @@ void TestScaling::markerCoversItsDeviceColumns()
         const QString difference = firstDifference(shown[i], expected);
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(names[i], difference)));
     }
+}
+
+// At a whole-number scale each pixel of the info picture is a square of its
+// own colour, nothing smoothed, as the spectrum pictures are (checked with
+// the markers).
+void TestScaling::infoPictureIsCrisp()
+{
+    const qreal scale = form->devicePixelRatio();
+    if (scale != std::floor(scale))
+        QSKIP("a fractional scale has no whole squares");
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    auto *jpeg = dynamic_cast<TJPEGImage *>(child<TImage>("Image2")->picture());
+    QVERIFY(jpeg);
+    // The page is painted, and its picture decoded, at the next repaint.
+    QTRY_COMPARE(jpeg->decodeCount(), 1);
+    QWidget *viewport = child<TScrollBox>("ScrollBox1")->viewport();
+    const QRect shownPart = child<QWidget>("Image2")->geometry() & viewport->rect();
+    const QImage expected = jpeg->decoded().copy(shownPart.translated(-child<QWidget>("Image2")->pos()))
+                                .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = shownOnScreen(viewport).copy(QRect(shownPart.topLeft() * scale, shownPart.size() * scale));
+    const QString difference = firstDifference(
+        shown, expected.scaled(expected.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestScaling::labelsShowTheirWholeText_data()
