@@ -1,5 +1,6 @@
 #include "timage.h"
 
+#include "devicepixels.h"
 #include "tgraphic.h"
 
 #include <QPaintEvent>
@@ -23,7 +24,11 @@ void TImage::paintEvent(QPaintEvent *event)
 {
     if (!m_picture)
         return;
-    const QRect area = event->rect() & QRect(QPoint(0, 0), m_picture->size());
+    // On a fractionally scaled screen the repainted device pixels may reach
+    // beyond the logical rectangle asked for; one pixel more on each side
+    // paints all of them.
+    const QRect asked = DevicePixels::wholeScale(this) ? event->rect() : event->rect().adjusted(-1, -1, 1, 1);
+    const QRect area = asked & QRect(QPoint(0, 0), m_picture->size());
     if (area.isEmpty())
         return;
     QPainter painter(this);
@@ -35,10 +40,17 @@ void TImage::resizeEvent(QResizeEvent *)
     updateOpaqueness();
 }
 
+bool TImage::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        updateOpaqueness();
+    return QWidget::event(event);
+}
+
 // Where the picture covers the whole control, nothing beneath it needs painting first.
 void TImage::updateOpaqueness()
 {
     const bool covered = m_picture && m_picture->size().width() >= width()
                          && m_picture->size().height() >= height();
-    setAttribute(Qt::WA_OpaquePaintEvent, covered);
+    DevicePixels::setOpaque(this, covered);
 }

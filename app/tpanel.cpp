@@ -1,8 +1,9 @@
 #include "tpanel.h"
 
+#include "devicepixels.h"
+
 #include <QApplication>
 #include <QHideEvent>
-#include <QPaintEvent>
 #include <QPainter>
 
 TPanel::TPanel(QWidget *parent)
@@ -30,13 +31,24 @@ void TPanel::setBevelOuter(Bevel bevel)
 
 void TPanel::setDoubleBuffered(bool on)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent, on);
+    m_doubleBuffered = on;
+    DevicePixels::setOpaque(this, on);
 }
 
-void TPanel::paintEvent(QPaintEvent *event)
+bool TPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        DevicePixels::setOpaque(this, m_doubleBuffered);
+    return QWidget::event(event);
+}
+
+// The whole panel is filled, not only the logical rectangle asked for: on a
+// fractionally scaled screen the repainted device pixels may reach beyond
+// it, and the clipping keeps the fill to them.
+void TPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), palette().window());
+    painter.fillRect(rect(), palette().window());
 
     const QColor light = palette().color(QPalette::Light);
     const QColor dark = palette().color(QPalette::Dark);

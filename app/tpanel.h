@@ -28,6 +28,7 @@ public:
     void setDoubleBuffered(bool on);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // A panel hidden while one of its controls has the keyboard focus hands
     // the focus to its window, not to the next control: keys then do
@@ -36,4 +37,5 @@ protected:
 
 private:
     Bevel m_bevel = Raised;
+    bool m_doubleBuffered = false;
 };

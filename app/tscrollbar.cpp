@@ -1,6 +1,9 @@
 #include "tscrollbar.h"
 
+#include "devicepixels.h"
+
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionSlider>
 
@@ -55,10 +58,33 @@ void TScrollBar::sliderChange(SliderChange change)
     if (change == SliderValueChange) {
         const QRect before = thumbRect(m_thumbPosition);
         const QRect after = thumbRect(sliderPosition());
-        if (before != after)
-            update(QRegion(before) + after);
+        // On a fractionally scaled screen the trough's dotted pattern
+        // lines up with the thumb's place, so all of it changes.
+        if (before != after) {
+            if (DevicePixels::wholeScale(this))
+                update(QRegion(before) + after);
+            else
+                update();
+        }
     } else {
         QScrollBar::sliderChange(change);
     }
     m_thumbPosition = sliderPosition();
+}
+
+// On a fractionally scaled screen the style's parts of the bar (arrows,
+// trough, thumb) may leave a device column between them that none of them
+// paints, which would go on showing where the thumb once stood. The trough,
+// as it looks unpressed, is laid under the whole bar first.
+void TScrollBar::paintEvent(QPaintEvent *event)
+{
+    if (!DevicePixels::wholeScale(this)) {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.rect = rect();
+        option.state &= ~QStyle::State_Sunken;
+        QPainter painter(this);
+        style()->drawControl(QStyle::CE_ScrollBarAddPage, &option, &painter, this);
+    }
+    QScrollBar::paintEvent(event);
 }

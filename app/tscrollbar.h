@@ -18,6 +18,7 @@ protected:
     // and nothing while it stays on the same pixels: with 3001 positions
     // on a thousand pixels, most changes do not move it at all.
     void sliderChange(SliderChange change) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     QRect thumbRect(int position) const;

@@ -1,6 +1,6 @@
 #include "tscrollbox.h"
 
-#include <QScrollBar>
+#include "tscrollbar.h"
 
 #include <algorithm>
 #include <QThread>
@@ -20,6 +20,11 @@ TScrollBox::TScrollBox(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    // The window's own scroll bar, for its clean repaints on scaled
+    // screens, but without keyboard focus like the bar it replaces.
+    auto *bar = new TScrollBar;
+    bar->setFocusPolicy(verticalScrollBar()->focusPolicy());
+    setVerticalScrollBar(bar);
     verticalScrollBar()->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, &TScrollBox::scrollSmoothly);
 }

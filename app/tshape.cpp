@@ -1,6 +1,5 @@
 #include "tshape.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
 TShape::TShape(QWidget *parent)
@@ -21,7 +20,9 @@ void TShape::setPenColor(const QColor &color)
     update();
 }
 
-void TShape::paintEvent(QPaintEvent *event)
+// Each side is painted whole and left to the paint's clipping, which on a
+// fractionally scaled screen may reach beyond the logical rectangle asked for.
+void TShape::paintEvent(QPaintEvent *)
 {
     const int w = m_penWidth;
     const QRect frame[] = {
@@ -32,5 +33,5 @@ void TShape::paintEvent(QPaintEvent *event)
     };
     QPainter painter(this);
     for (const QRect &side : frame)
-        painter.fillRect(side & event->rect(), m_penColor);
+        painter.fillRect(side, m_penColor);
 }

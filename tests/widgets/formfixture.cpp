@@ -4,10 +4,12 @@
 #include "tbitmap.h"
 #include "updateview.h"
 
+#include <QBackingStore>
 #include <QLineEdit>
-#include <QScreen>
 #include <QStyleOptionSlider>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -19,6 +21,8 @@ constexpr int OverviewMarkerBottom = 219;
 constexpr int FrameWidth = 10;
 const QRgb FrameColour = qRgb(122, 122, 122);
 const QRgb ViewportColour = qRgb(78, 78, 78);
+// Shows where a painting of the window leaves pixels untouched.
+const QRgb UnpaintedColour = qRgb(255, 0, 255);
 
 QRgb inverted(QRgb c)
 {
@@ -30,8 +34,10 @@ QImage picture(const QString &path)
     return TBitmap::fromResource(path)->image().convertToFormat(QImage::Format_RGB32);
 }
 
+} // namespace
+
 // Where two pictures differ, as a message; empty when they are the same.
-QString firstDifference(const QImage &actual, const QImage &expected)
+QString FormFixture::firstDifference(const QImage &actual, const QImage &expected)
 {
     if (actual == expected)
         return QString();
@@ -49,9 +55,6 @@ QString firstDifference(const QImage &actual, const QImage &expected)
         }
     return count ? QStringLiteral("%1 pixels differ; first %2").arg(count).arg(first) : QString();
 }
-
-
-} // namespace
 
 void FormFixture::loadPictures()
 {
@@ -107,10 +110,27 @@ QImage FormFixture::expectedMagnifier(int p) const
 
 void FormFixture::verifyMarkers(int p)
 {
-    QString difference = firstDifference(shownOnScreen(child<QWidget>("PaintBox1")), expectedOverview(p));
-    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("overview at p = %1: %2").arg(p).arg(difference)));
-    difference = firstDifference(shownOnScreen(child<QWidget>("PaintBox2")), expectedMagnifier(p));
-    QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("magnifier at p = %1: %2").arg(p).arg(difference)));
+    const char *const names[] = {"PaintBox1", "PaintBox2"};
+    QImage shown[2];
+    for (int i = 0; i < 2; ++i)
+        shown[i] = shownOnScreen(child<QWidget>(names[i]));
+    QImage expected[] = {expectedOverview(p), expectedMagnifier(p)};
+    const qreal scale = form->devicePixelRatio();
+    // Enlarged by a whole number, each picture pixel is a square of its own
+    // colour: nothing smoothed, no row or column lost or doubled. A
+    // fractional scale has no such simple picture; the window must then
+    // look as when painted in one piece.
+    for (int i = 0; i < 2; ++i) {
+        if (scale == std::floor(scale))
+            expected[i] = expected[i].scaled(expected[i].size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        else
+            expected[i] = paintedAfresh(child<QWidget>(names[i]));
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString difference = firstDifference(shown[i], expected[i]);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("%1 at p = %2, scale %3: %4").arg(names[i]).arg(p).arg(scale).arg(difference)));
+    }
 }
 
 void FormFixture::verifyView(int p)
@@ -125,12 +145,38 @@ void FormFixture::verifyView(int p)
     verifyMarkers(p);
 }
 
-QImage FormFixture::shownOnScreen(QWidget *widget)
+QRect FormFixture::deviceRect(QWidget *widget)
 {
     QWidget *window = widget->window();
+    const qreal scale = window->devicePixelRatio();
     const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    return window->screen()->grabWindow(window->winId(), area.x(), area.y(), area.width(), area.height())
-        .toImage().convertToFormat(QImage::Format_RGB32);
+    const auto device = [scale](int logical) { return qRound(logical * scale); };
+    return QRect(QPoint(device(area.left()), device(area.top())),
+                 QPoint(device(area.right() + 1) - 1, device(area.bottom() + 1) - 1));
+}
+
+// Read from the backing store itself: the offscreen platform's window grab
+// cuts a scaled window's pixels to its logical size.
+QImage FormFixture::shownOnScreen(QWidget *widget)
+{
+    QPaintDevice *device = widget->window()->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image)
+        qFatal("the window's backing store is no image");
+    QImage shown = static_cast<QImage *>(device)->copy(deviceRect(widget)).convertToFormat(QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);
+    return shown;
+}
+
+QImage FormFixture::paintedAfresh(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    const qreal scale = window->devicePixelRatio();
+    QImage painting(window->size() * scale, QImage::Format_RGB32);
+    painting.setDevicePixelRatio(scale);
+    painting.fill(UnpaintedColour);
+    window->render(&painting);
+    painting.setDevicePixelRatio(1);
+    return painting.copy(deviceRect(widget));
 }
 
 QPoint FormFixture::subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part)

@@ -30,12 +30,25 @@ protected:
 
     // The picture checks of verifyView: each paint box's area, as the window
     // shows it, equals the picture beneath with one inverted marker. Quick
-    // enough to run after each of thousands of actions.
+    // enough to run after each of thousands of actions at scale 1. At a
+    // whole-number scale the pictures are enlarged; at a fractional one the
+    // areas must equal the whole window painted afresh.
     void verifyMarkers(int p);
 
+    // The device pixels that show the widget in its window's backing store:
+    // its logical rectangle in the window, scaled, edges rounded.
+    static QRect deviceRect(QWidget *widget);
+
     // The widget's area as the window's backing store holds it, that is as
-    // the screen shows it, without painting anything anew.
+    // the screen shows it, without painting anything anew; in device pixels.
     static QImage shownOnScreen(QWidget *widget);
+
+    // The same area of the whole window painted afresh in one piece, into
+    // a picture of its own; pixels that no widget paints stay magenta.
+    static QImage paintedAfresh(QWidget *widget);
+
+    // Where two pictures differ, as a message; empty when they are the same.
+    static QString firstDifference(const QImage &actual, const QImage &expected);
 
     static QPoint subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part);
     static QRect subControlRect(QScrollBar *scrollBar, QStyle::SubControl part);

@@ -191,8 +191,8 @@ void TestForm1::scrollBarShowsItsThumb()
     form = startForm();
     auto *scrollBar = child<QScrollBar>("ScrollBar1");
     const auto verifyBar = [scrollBar](const char *when) {
-        QVERIFY2(shownOnScreen(scrollBar) == scrollBar->grab().toImage().convertToFormat(QImage::Format_RGB32),
-                 when);
+        const QImage shown = shownOnScreen(scrollBar);
+        QVERIFY2(shown == paintedAfresh(scrollBar), when);
     };
     for (int p : {731, 732, 733, 740, 1000, 0, 3000, 2999})
         scrollBar->setValue(p);

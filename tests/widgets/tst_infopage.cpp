@@ -26,6 +26,8 @@ private slots:
     void scrollPositionSurvivesHiding();
     void smoothSteps_data();
     void smoothSteps();
+    void scrolledPageLooksPaintedAfresh_data();
+    void scrolledPageLooksPaintedAfresh();
     void wheelAndKeysDoNotScroll();
     void focusAfterBackIsOnTheWindow();
 
@@ -92,9 +94,15 @@ void TestInfoPage::pageCoversTheSpectrumView()
     const QRect page = child<QWidget>("Panel3")->geometry();
     QVERIFY(page.contains(child<QWidget>("Panel1")->geometry()));
     QVERIFY(page.contains(child<QWidget>("Panel2")->geometry()));
-    const QImage shown = form->grab(page).toImage();
-    const QImage expected = child<QWidget>("Panel3")->grab().toImage();
-    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    // The window painted there shows the page alone. The page grabbed by
+    // itself would be painted at another fraction of a device pixel on a
+    // scaled screen.
+    auto *info = child<QWidget>("Panel3");
+    const QImage shown = paintedAfresh(info);
+    child<QWidget>("Panel1")->hide();
+    child<QWidget>("Panel2")->hide();
+    const QString difference = firstDifference(shown, paintedAfresh(info));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestInfoPage::scrollRangeIsVerticalOnly()
@@ -174,6 +182,37 @@ void TestInfoPage::smoothSteps()
     QCOMPARE(stepsWithoutPaint, 0);
     for (int i = 1; i < times.size(); ++i)
         QVERIFY2(times[i] - times[i - 1] >= 10, "the steps must be at least 10 ms apart");
+}
+
+void TestInfoPage::scrolledPageLooksPaintedAfresh_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("positions");
+    QTest::newRow("line down") << 0 << QList<int>{14, 28, 42, 56, 58};
+    QTest::newRow("line up") << 317 << QList<int>{303, 289, 275, 261, 259};
+    QTest::newRow("page down") << 0 << QList<int>{48, 96, 144, 192, 240, 288, 317};
+    QTest::newRow("page up") << 317 << QList<int>{269, 221, 173, 125, 77, 29, 0};
+}
+
+// The box moves its picture by shifting what the window already shows; on
+// a fractionally scaled screen a shift by whole logical pixels is no whole
+// number of device pixels. After every step of a smooth scroll the box must
+// look as when painted afresh.
+void TestInfoPage::scrolledPageLooksPaintedAfresh()
+{
+    QFETCH(int, start);
+    QFETCH(QList<int>, positions);
+    clickInfo();
+    auto *box = child<TScrollBox>("ScrollBox1");
+    infoBar()->setValue(start);
+    QCoreApplication::processEvents();
+    for (int position : positions) {
+        infoBar()->setValue(position);
+        box->viewport()->repaint();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        const QString difference = firstDifference(shownOnScreen(box), paintedAfresh(box));
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("at %1: %2").arg(position).arg(difference)));
+    }
 }
 
 void TestInfoPage::wheelAndKeysDoNotScroll()

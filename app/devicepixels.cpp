@@ -1,0 +1,71 @@
+#include "devicepixels.h"
+
+#include <QTransform>
+#include <QWidget>
+
+#include <cmath>
+
+namespace {
+
+// The first device pixel whose centre lies at or right of edge.
+int firstCentreFrom(qreal edge)
+{
+    return int(std::ceil(edge - 0.5));
+}
+
+int toDevice(qreal scale, int logical)
+{
+    return qRound(logical * scale);
+}
+
+// The logical span [first, last) whose repaint takes in device pixels
+// [from, to), whether Qt rounds its two edges or its start and length.
+std::pair<int, int> repaintSpan(qreal scale, int from, int to)
+{
+    int first = int(std::floor(from / scale));
+    while (toDevice(scale, first) > from)
+        --first;
+    int last = int(std::ceil(to / scale));
+    while (std::min(toDevice(scale, last), toDevice(scale, first) + toDevice(scale, last - first)) < to)
+        ++last;
+    return {first, last};
+}
+
+} // namespace
+
+namespace DevicePixels {
+
+QRect shown(const QTransform &toDevice, const QRect &rect)
+{
+    const QRectF mapped = toDevice.mapRect(QRectF(rect));
+    const QPoint topLeft(firstCentreFrom(mapped.left()), firstCentreFrom(mapped.top()));
+    const QPoint end(firstCentreFrom(mapped.right()), firstCentreFrom(mapped.bottom()));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
+
+QRect repaintRect(const QWidget *widget, const QRect &rect)
+{
+    if (wholeScale(widget) || rect.isEmpty())
+        return rect;
+    const qreal scale = widget->devicePixelRatio();
+    const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+    const QTransform toDevice = QTransform::fromScale(scale, scale).translate(origin.x(), origin.y());
+    // Both the centre rule of pictures and the edge rounding of fills.
+    const QRect device = shown(toDevice, rect) | toDevice.mapRect(QRectF(rect)).toAlignedRect();
+    const auto [left, right] = repaintSpan(scale, device.left(), device.right() + 1);
+    const auto [top, bottom] = repaintSpan(scale, device.top(), device.bottom() + 1);
+    return QRect(left, top, right - left, bottom - top).translated(-origin);
+}
+
+bool wholeScale(const QWidget *widget)
+{
+    const qreal scale = widget->devicePixelRatio();
+    return scale == std::floor(scale);
+}
+
+void setOpaque(QWidget *widget, bool opaque)
+{
+    widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque && wholeScale(widget));
+}
+
+} // namespace DevicePixels

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+
+class QTransform;
+class QWidget;
+
+// On a screen scaled by a fraction, one logical pixel covers one or two
+// device pixels, and Qt rounds the same logical edge differently on its
+// different paths: a picture shows a logical pixel on the device pixels
+// whose centres it covers, a repaint request takes in those whose edges it
+// rounds to. A partial repaint that misses a device pixel of what it
+// changes leaves that pixel as it was, and an inverting marker painted
+// twice over a pixel undoes itself. These helpers keep both in step.
+namespace DevicePixels {
+
+// The device pixels whose centres lie inside rect mapped by toDevice: where
+// a picture painted in one piece shows rect's pixels.
+QRect shown(const QTransform &toDevice, const QRect &rect);
+
+// The smallest logical rectangle (in widget's coordinates) whose repaint
+// takes in every device pixel that painting rect may change.
+QRect repaintRect(const QWidget *widget, const QRect &rect);
+
+// Whether each logical pixel is a whole number of device pixels, so that
+// every logical rectangle has whole device edges.
+bool wholeScale(const QWidget *widget);
+
+// Lets Qt skip painting beneath widget when it paints all of itself, but
+// only on a whole-number scale: at a fractional one Qt may leave a device
+// column or row at the widget's edge to neither the widget nor its parent,
+// and then nothing paints it. Called again when the widget changes screens.
+void setOpaque(QWidget *widget, bool opaque);
+
+} // namespace DevicePixels
