@@ -23,6 +23,10 @@ class Session:
         self.folder = tempfile.TemporaryDirectory(prefix="desktop-")
 
     def __exit__(self, *exc):
+        self._stop_processes()
+        self.folder.cleanup()
+
+    def _stop_processes(self):
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()
@@ -33,11 +37,12 @@ class Session:
                     process.wait()
             if process.stderr:
                 process.stderr.close()
-        self.folder.cleanup()
+        self.processes.clear()
 
     def _start(self, argv, **kwargs):
         kwargs.setdefault("stderr", subprocess.DEVNULL)
-        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, env=getattr(self, "env", None), **kwargs)
+        kwargs.setdefault("stdout", subprocess.DEVNULL)
+        process = subprocess.Popen(argv, env=getattr(self, "env", None), **kwargs)
         self.processes.append(process)
         return process
 
@@ -58,6 +63,16 @@ class Desktop(Session):
         self.focus_new = focus_new
 
     def __enter__(self):
+        # Xvfb may hand out the number of a server that is still going away
+        # (another test's, ending at the same moment); openbox then cannot
+        # open the display. Such a start is thrown away and made again.
+        for attempt in range(3):
+            if self._start_x_desktop():
+                return self
+            self._stop_processes()
+        raise AssertionError("openbox could not open the display three times in a row")
+
+    def _start_x_desktop(self):
         read_fd, write_fd = os.pipe()
         self._start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
                      f"{self.size[0]}x{self.size[1]}x24", "-nolisten", "tcp"],
@@ -80,14 +95,15 @@ class Desktop(Session):
             openbox += ["--config-file", str(private)]
         log = Path(self.folder.name, "openbox.log")
         with log.open("w") as output:
-            window_manager = self._start(openbox, stderr=output)
+            window_manager = self._start(openbox, stderr=output, stdout=output)
 
         def started():
             if window_manager.poll() is not None:
+                if "Failed to open the display" in log.read_text():
+                    return "lost display"
                 raise AssertionError(f"openbox ended with {window_manager.returncode}: {log.read_text()}")
             return self.run("wmctrl", "-m").returncode == 0
-        wait_until(started, "openbox to start")
-        return self
+        return wait_until(started, "openbox to start") is True
 
     def window(self, title):
         """The id of the top-level window with this exact title, once it is mapped."""
