@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QLineEdit>
 #include <QPushButton>
 
 TForm1 *Form1 = nullptr;
@@ -64,10 +65,11 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    // The magnifier viewport is repainted on every position change; painting
-    // it opaque spares painting the panel beneath it each time. Qt composes
-    // the window itself in a backing store already.
-    ui->Panel4->setDoubleBuffered(true);
+    // Qt composes the window in a backing store and every panel paints
+    // opaque, so there is no double buffering left to switch on. The
+    // wavelength field is never shown: echoing nothing keeps its text without
+    // laying the text out again on every position change.
+    ui->Edit2->setEchoMode(QLineEdit::NoEcho);
 }
 
 void TForm1::FormActivate()

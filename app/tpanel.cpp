@@ -5,9 +5,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+// The panel paints every pixel of itself, so whatever lies beneath it need
+// not be painted first when it or one of its controls changes.
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QColor TPanel::color() const
@@ -26,11 +29,6 @@ void TPanel::setBevelOuter(Bevel bevel)
 {
     m_bevel = bevel;
     update();
-}
-
-void TPanel::setDoubleBuffered(bool on)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent, on);
 }
 
 void TPanel::paintEvent(QPaintEvent *event)

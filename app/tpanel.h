@@ -23,10 +23,6 @@ public:
     Bevel bevelOuter() const { return m_bevel; }
     void setBevelOuter(Bevel bevel);
 
-    // The panel paints every pixel of itself, so whatever lies beneath it
-    // need not be painted first when it changes.
-    void setDoubleBuffered(bool on);
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     // A panel hidden while one of its controls has the keyboard focus hands
