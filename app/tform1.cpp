@@ -44,8 +44,8 @@ TForm1::TForm1(QWidget *parent)
     ui->setupUi(this);
     applyPixelFontSizes(this);
     move(RestoredPosition);
-    ui->Image1->setPicture(TBitmap::fromResource(QStringLiteral(":/overview.bmp")));
-    ui->Image3->setPicture(TBitmap::fromResource(QStringLiteral(":/magnifier.bmp")));
+    ui->Image1->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/overview.pixels")));
+    ui->Image3->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/magnifier.pixels")));
     ui->Image2->setPicture(TJPEGImage::fromResource(QStringLiteral(":/info.jpg")));
     readRegionalSettings();
 
