@@ -12,7 +12,7 @@ PACKAGES="
     fonts-liberation2 fonts-urw-base35
     xvfb openbox xdotool wmctrl x11-utils imagemagick
     python3 python3-pil
-    libbenchmark-dev clang-14 libclang-rt-14-dev
+    libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
     strace
     desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
 "
