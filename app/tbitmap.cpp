@@ -2,11 +2,15 @@
 
 #include <QPainter>
 
+#include <cstring>
+
 namespace {
 
 constexpr qsizetype FileHeaderSize = 14;
 constexpr qsizetype InfoHeaderSize = 40;
 constexpr int BitsPerPixel = 24;
+// Pixel data: width and height, then the rows top down without padding.
+constexpr qsizetype PixelsHeaderSize = 8;
 
 quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
@@ -63,6 +67,44 @@ std::unique_ptr<TBitmap> TBitmap::load(QByteArrayView data)
 std::unique_ptr<TBitmap> TBitmap::fromResource(const QString &path)
 {
     return load(resourceData(path));
+}
+
+QByteArray TBitmap::toPixels() const
+{
+    const qsizetype rowBytes = qsizetype(m_image.width()) * 4;
+    QByteArray data(PixelsHeaderSize + rowBytes * m_image.height(), Qt::Uninitialized);
+    const quint32 header[] = {quint32(m_image.width()), quint32(m_image.height())};
+    std::memcpy(data.data(), header, sizeof header);
+    for (int y = 0; y < m_image.height(); ++y)
+        std::memcpy(data.data() + PixelsHeaderSize + rowBytes * y, m_image.constScanLine(y), size_t(rowBytes));
+    return data;
+}
+
+std::unique_ptr<TBitmap> TBitmap::fromPixels(QByteArrayView data)
+{
+    if (data.size() < PixelsHeaderSize)
+        reject("the pixel data has no header");
+    quint32 header[2];
+    std::memcpy(header, data.data(), sizeof header);
+    const quint32 width = header[0];
+    const quint32 height = header[1];
+    if (width == 0 || width > quint32(MaxPictureSide) || height == 0 || height > quint32(MaxPictureSide))
+        reject("picture size out of range");
+    if (data.size() != PixelsHeaderSize + qsizetype(width) * height * 4)
+        reject("the pixel data does not match its size");
+
+    const auto *pixels = reinterpret_cast<const uchar *>(data.data()) + PixelsHeaderSize;
+    QImage image(pixels, int(width), int(height), qsizetype(width) * 4, QImage::Format_RGB32);
+    // Resources are packed one after another; pixels off a word boundary
+    // are copied rather than read unaligned.
+    if (reinterpret_cast<quintptr>(pixels) % alignof(QRgb) != 0)
+        image = image.copy();
+    return std::unique_ptr<TBitmap>(new TBitmap(std::move(image)));
+}
+
+std::unique_ptr<TBitmap> TBitmap::fromPixelResource(const QString &path)
+{
+    return fromPixels(resourceData(path));
 }
 
 void TBitmap::draw(QPainter &painter, const QRect &area)

@@ -17,6 +17,15 @@ public:
     static std::unique_ptr<TBitmap> load(QByteArrayView data);
     static std::unique_ptr<TBitmap> fromResource(const QString &path);
 
+    // The picture's 32-bit pixels behind a small header, as the build turns
+    // the stored bitmaps into for the program: shown in place, they cost no
+    // conversion and no memory of their own at start-up.
+    QByteArray toPixels() const;
+    // Shows data in place, so it must outlive the picture, as compiled-in
+    // resources do. Throws EInvalidGraphic for data toPixels() did not make.
+    static std::unique_ptr<TBitmap> fromPixels(QByteArrayView data);
+    static std::unique_ptr<TBitmap> fromPixelResource(const QString &path);
+
     QSize size() const override { return m_image.size(); }
     void draw(QPainter &painter, const QRect &area) override;
 

@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QLineEdit>
 #include <QPushButton>
 
 TForm1 *Form1 = nullptr;
@@ -46,8 +47,8 @@ TForm1::TForm1(QWidget *parent)
     ui->setupUi(this);
     applyPixelFontSizes(this);
     new RestoredBounds(this, NormalBounds);
-    ui->Image1->setPicture(TBitmap::fromResource(QStringLiteral(":/overview.bmp")));
-    ui->Image3->setPicture(TBitmap::fromResource(QStringLiteral(":/magnifier.bmp")));
+    ui->Image1->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/overview.pixels")));
+    ui->Image3->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/magnifier.pixels")));
     ui->Image2->setPicture(TJPEGImage::fromResource(QStringLiteral(":/info.jpg")));
     readRegionalSettings();
 
@@ -67,10 +68,11 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    // The magnifier viewport is repainted on every position change; painting
-    // it opaque spares painting the panel beneath it each time. Qt composes
-    // the window itself in a backing store already.
-    ui->Panel4->setDoubleBuffered(true);
+    // Qt composes the window in a backing store and every panel paints
+    // opaque, so there is no double buffering left to switch on. The
+    // wavelength field is never shown: echoing nothing keeps its text without
+    // laying the text out again on every position change.
+    ui->Edit2->setEchoMode(QLineEdit::NoEcho);
 }
 
 void TForm1::FormActivate()

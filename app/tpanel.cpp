@@ -6,9 +6,12 @@
 #include <QHideEvent>
 #include <QPainter>
 
+// The panel paints every pixel of itself, so whatever lies beneath it need
+// not be painted first when it or one of its controls changes.
 TPanel::TPanel(QWidget *parent)
     : QWidget(parent)
 {
+    DevicePixels::setOpaque(this, true);
 }
 
 QColor TPanel::color() const
@@ -29,16 +32,10 @@ void TPanel::setBevelOuter(Bevel bevel)
     update();
 }
 
-void TPanel::setDoubleBuffered(bool on)
-{
-    m_doubleBuffered = on;
-    DevicePixels::setOpaque(this, on);
-}
-
 bool TPanel::event(QEvent *event)
 {
     if (event->type() == QEvent::ScreenChangeInternal)
-        DevicePixels::setOpaque(this, m_doubleBuffered);
+        DevicePixels::setOpaque(this, true);
     return QWidget::event(event);
 }
 

@@ -23,10 +23,6 @@ public:
     Bevel bevelOuter() const { return m_bevel; }
     void setBevelOuter(Bevel bevel);
 
-    // The panel paints every pixel of itself, so whatever lies beneath it
-    // need not be painted first when it changes.
-    void setDoubleBuffered(bool on);
-
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -37,5 +33,4 @@ protected:
 
 private:
     Bevel m_bevel = Raised;
-    bool m_doubleBuffered = false;
 };

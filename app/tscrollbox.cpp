@@ -2,9 +2,11 @@
 
 #include "tscrollbar.h"
 
-#include <algorithm>
+#include <QPainter>
 #include <QThread>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +39,29 @@ int TScrollBox::pageSize() const
 int TScrollBox::lineSize() const
 {
     return pageSize() / 10;
+}
+
+// The scroll area paints its own edge in event(), not in paintEvent(), which
+// serves the viewport. The edge is the style's sunken window panel, drawn
+// here as eight fills: the style strokes it as lines, which costs more than
+// everything else on the page besides the picture.
+bool TScrollBox::event(QEvent *event)
+{
+    if (event->type() != QEvent::Paint)
+        return QScrollArea::event(event);
+    const QPalette &p = palette();
+    const int w = width();
+    const int h = height();
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, w - 1, 1), p.dark());
+    painter.fillRect(QRect(0, 0, 1, h - 1), p.dark());
+    painter.fillRect(QRect(0, h - 1, w, 1), p.light());
+    painter.fillRect(QRect(w - 1, 0, 1, h), p.light());
+    painter.fillRect(QRect(1, 1, w - 3, 1), p.shadow());
+    painter.fillRect(QRect(1, 1, 1, h - 3), p.shadow());
+    painter.fillRect(QRect(1, h - 2, w - 2, 1), p.midlight());
+    painter.fillRect(QRect(w - 2, 1, 1, h - 2), p.midlight());
+    return true;
 }
 
 void TScrollBox::wheelEvent(QWheelEvent *event)

@@ -40,6 +40,13 @@ std::unique_ptr<TForm1> shownForm()
     return form;
 }
 
+// The benchmarks' units of work are functions of their own, so that
+// bench/instructions.py can count the instructions of each under callgrind.
+[[gnu::noinline]] void moveTo(QScrollBar *scrollBar, int p)
+{
+    scrollBar->setValue(p);
+}
+
 void positionUpdate(benchmark::State &state)
 {
     const auto form = shownForm();
@@ -50,7 +57,7 @@ void positionUpdate(benchmark::State &state)
         if (p + direction < 0 || p + direction > 3000)
             direction = -direction;
         p += direction;
-        scrollBar->setValue(p);
+        moveTo(scrollBar, p);
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -180,28 +187,34 @@ BENCHMARK(infoLaterShow)->Name("info-later-show")->Unit(benchmark::kMillisecond)
 // A first decode writes into memory the process has not used before, which
 // costs more than the decoding on some machines; the goal's floor decodes
 // into such memory, the second figure into the same memory every time.
+[[gnu::noinline]] QImage decodeAlone(const QByteArray &data, QImage reused)
+{
+    jpeg_decompress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    cinfo.out_color_space = JCS_EXT_BGRX;
+    jpeg_start_decompress(&cinfo);
+    const QSize size(int(cinfo.output_width), int(cinfo.output_height));
+    QImage picture = reused.isNull() ? newPicture(size) : std::move(reused);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW row = picture.scanLine(int(cinfo.output_scanline));
+        jpeg_read_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return picture;
+}
+
 void jpegDecode(benchmark::State &state, bool freshMemory)
 {
     const QByteArray data = resourceData(QStringLiteral(":/info.jpg"));
     QImage reused;
     for (auto _ : state) {
-        jpeg_decompress_struct cinfo{};
-        jpeg_error_mgr errors{};
-        cinfo.err = jpeg_std_error(&errors);
-        jpeg_create_decompress(&cinfo);
-        jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char *>(data.constData()),
-                     static_cast<unsigned long>(data.size()));
-        jpeg_read_header(&cinfo, TRUE);
-        cinfo.out_color_space = JCS_EXT_BGRX;
-        jpeg_start_decompress(&cinfo);
-        const QSize size(int(cinfo.output_width), int(cinfo.output_height));
-        QImage picture = freshMemory || reused.isNull() ? newPicture(size) : reused;
-        while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW row = picture.scanLine(int(cinfo.output_scanline));
-            jpeg_read_scanlines(&cinfo, &row, 1);
-        }
-        jpeg_finish_decompress(&cinfo);
-        jpeg_destroy_decompress(&cinfo);
+        QImage picture = decodeAlone(data, freshMemory ? QImage() : std::move(reused));
         benchmark::DoNotOptimize(picture.constBits());
         if (!freshMemory)
             reused = std::move(picture);

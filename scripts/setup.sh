@@ -13,7 +13,7 @@ PACKAGES="
     xvfb openbox xdotool wmctrl x11-utils
     sway wtype grim qt6-wayland
     python3 python3-pil
-    libbenchmark-dev clang-14 libclang-rt-14-dev
+    libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
     strace
     desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
     lintian man-db git

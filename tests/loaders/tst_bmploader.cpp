@@ -1,5 +1,6 @@
 #include "tbitmap.h"
 
+#include <QFile>
 #include <QTest>
 
 #include <climits>
@@ -75,6 +76,12 @@ private slots:
     void loadsWellFormed();
     void refusesBadData_data();
     void refusesBadData();
+    void pixelsShowTheBitmap_data();
+    void pixelsShowTheBitmap();
+    void refusesBadPixels_data();
+    void refusesBadPixels();
+    void programShowsItsBitmapsInPlace_data();
+    void programShowsItsBitmapsInPlace();
 };
 
 void TestBmpLoader::loadsWellFormed_data()
@@ -152,6 +159,87 @@ void TestBmpLoader::refusesBadData()
         const QString message = QString::fromUtf8(error.what());
         QVERIFY2(message.startsWith(QLatin1String("Bitmap: ")) && message.contains(reason), error.what());
     }
+}
+
+void TestBmpLoader::pixelsShowTheBitmap_data()
+{
+    loadsWellFormed_data();
+}
+
+// The pixels are read where they lie, as the program's resources are.
+void TestBmpLoader::pixelsShowTheBitmap()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QSize, size);
+    const QByteArray pixels = TBitmap::load(data)->toPixels();
+    const auto picture = TBitmap::fromPixels(pixels);
+    QCOMPARE(picture->size(), size);
+    QVERIFY(picture->image().constBits() > reinterpret_cast<const uchar *>(pixels.constData()));
+    QVERIFY(picture->image().constBits() < reinterpret_cast<const uchar *>(pixels.constData() + pixels.size()));
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            QCOMPARE(picture->image().pixel(x, y), colourAt(x, y));
+}
+
+void TestBmpLoader::refusesBadPixels_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("reason");
+    const QByteArray good = TBitmap::load(bitmap(5, 4))->toPixels();
+    const QString header = QStringLiteral("no header");
+    const QString size = QStringLiteral("size out of range");
+    const QString length = QStringLiteral("does not match its size");
+    constexpr int WidthAt = 0;
+    constexpr int HeightAt = 4;
+
+    QTest::newRow("empty") << QByteArray() << header;
+    QTest::newRow("cut inside the header") << good.left(7) << header;
+    QTest::newRow("a bitmap file") << bitmap(5, 4) << size;
+    QTest::newRow("width 0") << patched(good, WidthAt, 0) << size;
+    QTest::newRow("height 0") << patched(good, HeightAt, 0) << size;
+    QTest::newRow("width 32769") << patched(good, WidthAt, 32769) << size;
+    QTest::newRow("height 2^32 - 1") << patched(good, HeightAt, 0xffffffffu) << size;
+    QTest::newRow("last pixel cut") << good.chopped(4) << length;
+    QTest::newRow("a byte too many") << good + 'x' << length;
+    QTest::newRow("header only") << good.left(8) << length;
+    QTest::newRow("32768 x 32768 in a small file")
+        << patched(patched(good, WidthAt, 32768), HeightAt, 32768) << length;
+}
+
+void TestBmpLoader::refusesBadPixels()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, reason);
+    try {
+        TBitmap::fromPixels(data);
+        QFAIL("the data was taken");
+    } catch (const EInvalidGraphic &error) {
+        const QString message = QString::fromUtf8(error.what());
+        QVERIFY2(message.startsWith(QLatin1String("Bitmap: ")) && message.contains(reason), error.what());
+    }
+}
+
+void TestBmpLoader::programShowsItsBitmapsInPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("overview") << QStringLiteral("overview");
+    QTest::newRow("magnifier") << QStringLiteral("magnifier");
+}
+
+// What the build made of each stored bitmap is that bitmap, pixel for
+// pixel, and the program shows it from its resource without a copy.
+void TestBmpLoader::programShowsItsBitmapsInPlace()
+{
+    QFETCH(QString, name);
+    QFile stored(QStringLiteral(KELVARO_RESOURCES "/%1.bmp").arg(name));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    const QImage expected = TBitmap::load(stored.readAll())->image();
+
+    const QString resource = QStringLiteral(":/%1.pixels").arg(name);
+    const auto shown = TBitmap::fromPixelResource(resource);
+    QCOMPARE(shown->image(), expected);
+    const QByteArray data = resourceData(resource);
+    QCOMPARE(shown->image().constBits(), reinterpret_cast<const uchar *>(data.constData()) + 8);
 }
 
 QTEST_GUILESS_MAIN(TestBmpLoader)

@@ -1,0 +1,34 @@
+// Build step: reads a stored 24-bit bitmap with the program's own loader and
+// writes the 32-bit pixels the program shows in place.
+#include "tbitmap.h"
+
+#include <QFile>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char *argv[])
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s BITMAP PIXELS\n", argv[0]);
+        return 2;
+    }
+    QFile in(QString::fromLocal8Bit(argv[1]));
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], qPrintable(in.errorString()));
+        return 1;
+    }
+    QByteArray pixels;
+    try {
+        pixels = TBitmap::load(in.readAll())->toPixels();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
+        return 1;
+    }
+    QFile out(QString::fromLocal8Bit(argv[2]));
+    if (!out.open(QIODevice::WriteOnly) || out.write(pixels) != pixels.size() || !out.flush()) {
+        std::fprintf(stderr, "%s: %s\n", argv[2], qPrintable(out.errorString()));
+        return 1;
+    }
+    return 0;
+}
