@@ -11,6 +11,9 @@ TScrollBar::TScrollBar(QWidget *parent)
     : QScrollBar(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    // The arrows, the trough and the thumb cover the whole bar, so the panel
+    // beneath is not painted again when the thumb moves.
+    DevicePixels::setOpaque(this, true);
 }
 
 void TScrollBar::keyPressEvent(QKeyEvent *event)
