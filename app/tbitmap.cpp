@@ -64,11 +64,6 @@ std::unique_ptr<TBitmap> TBitmap::load(QByteArrayView data)
     return std::unique_ptr<TBitmap>(new TBitmap(std::move(image)));
 }
 
-std::unique_ptr<TBitmap> TBitmap::fromResource(const QString &path)
-{
-    return load(resourceData(path));
-}
-
 QByteArray TBitmap::toPixels() const
 {
     const qsizetype rowBytes = qsizetype(m_image.width()) * 4;

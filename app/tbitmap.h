@@ -15,7 +15,6 @@ public:
     // Throws EInvalidGraphic for anything but a well-formed uncompressed
     // 24-bit file whose pixel data is all there.
     static std::unique_ptr<TBitmap> load(QByteArrayView data);
-    static std::unique_ptr<TBitmap> fromResource(const QString &path);
 
     // The picture's 32-bit pixels behind a small header, as the build turns
     // the stored bitmaps into for the program: shown in place, they cost no

@@ -5,6 +5,7 @@
 #include "updateview.h"
 
 #include <QBackingStore>
+#include <QFile>
 #include <QLineEdit>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -29,11 +30,14 @@ QRgb inverted(QRgb c)
     return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c));
 }
 
-QImage picture(const QString &path)
+// The stored pictures, as the window must show them.
+QImage picture(const QString &name)
 {
-    return TBitmap::fromResource(path)->image().convertToFormat(QImage::Format_RGB32);
+    QFile file(QStringLiteral(KELVARO_RESOURCES "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    return TBitmap::load(file.readAll())->image().convertToFormat(QImage::Format_RGB32);
 }
-
 } // namespace
 
 // Where two pictures differ, as a message; empty when they are the same.
@@ -58,8 +62,8 @@ QString FormFixture::firstDifference(const QImage &actual, const QImage &expecte
 
 void FormFixture::loadPictures()
 {
-    overview = picture(QStringLiteral(":/overview.bmp"));
-    magnifier = picture(QStringLiteral(":/magnifier.bmp"));
+    overview = picture(QStringLiteral("overview.bmp"));
+    magnifier = picture(QStringLiteral("magnifier.bmp"));
     QCOMPARE(overview.size(), QSize(1000, 279));
     QCOMPARE(magnifier.size(), QSize(3000, 313));
 }
