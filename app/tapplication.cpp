@@ -46,7 +46,12 @@ TApplication::TApplication(int &argc, char **argv)
     setDesktopFileName(QStringLiteral("de.kelvaro.Kelvaro"));
     QAccessible::installFactory(TImageAccessible::factory);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
-    setWindowIcon(QIcon(QStringLiteral(":/mainicon.ico")));
+    // Every size the desktop may ask for, so that a scaled task bar or
+    // window switcher shows a crisp icon rather than an enlarged one.
+    QIcon icon(QStringLiteral(":/mainicon.ico"));
+    for (int size : {48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size));
+    setWindowIcon(icon);
 
     // The program speaks German whatever the desktop's language, and so do
     // the menus and dialogs that Qt supplies.

@@ -36,7 +36,9 @@ void TestApplication::nameAndStyle()
 {
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Kelvaro"));
     QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
-    QVERIFY(!QApplication::windowIcon().isNull());
+    const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
+    for (int size : {32, 48, 64, 128, 256})
+        QVERIFY2(iconSizes.contains(QSize(size, size)), qPrintable(QStringLiteral("no %1 px icon").arg(size)));
 }
 
 void TestApplication::handlerErrorIsShownAndProgramGoesOn()
