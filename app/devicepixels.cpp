@@ -1,5 +1,6 @@
 #include "devicepixels.h"
 
+#include <QEvent>
 #include <QTransform>
 #include <QWidget>
 
@@ -30,6 +31,37 @@ std::pair<int, int> repaintSpan(qreal scale, int from, int to)
         ++last;
     return {first, last};
 }
+
+// Holds a widget's wish to be opaque and grants it anew whenever the widget
+// changes screens, since the new screen may be scaled differently.
+class OpaqueWish : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OpaqueWish(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+
+    void apply(QWidget *widget, bool opaque)
+    {
+        m_opaque = opaque;
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, m_opaque && DevicePixels::wholeScale(widget));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ScreenChangeInternal)
+            apply(static_cast<QWidget *>(watched), m_opaque);
+        return false;
+    }
+
+private:
+    bool m_opaque = false;
+};
 
 } // namespace
 
@@ -65,7 +97,12 @@ bool wholeScale(const QWidget *widget)
 
 void setOpaque(QWidget *widget, bool opaque)
 {
-    widget->setAttribute(Qt::WA_OpaquePaintEvent, opaque && wholeScale(widget));
+    auto *wish = widget->findChild<OpaqueWish *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!wish)
+        wish = new OpaqueWish(widget);
+    wish->apply(widget, opaque);
 }
 
 } // namespace DevicePixels
+
+#include "devicepixels.moc"

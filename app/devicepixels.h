@@ -29,7 +29,8 @@ bool wholeScale(const QWidget *widget);
 // Lets Qt skip painting beneath widget when it paints all of itself, but
 // only on a whole-number scale: at a fractional one Qt may leave a device
 // column or row at the widget's edge to neither the widget nor its parent,
-// and then nothing paints it. Called again when the widget changes screens.
+// and then nothing paints it. The wish is granted anew whenever the widget
+// changes screens.
 void setOpaque(QWidget *widget, bool opaque);
 
 } // namespace DevicePixels

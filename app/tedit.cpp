@@ -1,5 +1,7 @@
 #include "tedit.h"
 
+#include "devicepixels.h"
+
 #include <QPainter>
 
 namespace {
@@ -16,7 +18,7 @@ TEdit::TEdit(QWidget *parent)
 {
     setFrame(false);
     setTextMargins(BorderWidth, BorderWidth, BorderWidth, BorderWidth);
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    DevicePixels::setOpaque(this, true);
 }
 
 void TEdit::paintEvent(QPaintEvent *event)

@@ -40,13 +40,6 @@ void TImage::resizeEvent(QResizeEvent *)
     updateOpaqueness();
 }
 
-bool TImage::event(QEvent *event)
-{
-    if (event->type() == QEvent::ScreenChangeInternal)
-        updateOpaqueness();
-    return QWidget::event(event);
-}
-
 // Where the picture covers the whole control, nothing beneath it needs painting first.
 void TImage::updateOpaqueness()
 {

@@ -19,7 +19,6 @@ public:
     TGraphic *picture() const { return m_picture.get(); }
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

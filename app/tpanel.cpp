@@ -32,13 +32,6 @@ void TPanel::setBevelOuter(Bevel bevel)
     update();
 }
 
-bool TPanel::event(QEvent *event)
-{
-    if (event->type() == QEvent::ScreenChangeInternal)
-        DevicePixels::setOpaque(this, true);
-    return QWidget::event(event);
-}
-
 // The whole panel is filled, not only the logical rectangle asked for: on a
 // fractionally scaled screen the repainted device pixels may reach beyond
 // it, and the clipping keeps the fill to them.

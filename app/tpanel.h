@@ -24,7 +24,6 @@ public:
     void setBevelOuter(Bevel bevel);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     // A panel hidden while one of its controls has the keyboard focus hands
     // the focus to its window, not to the next control: keys then do

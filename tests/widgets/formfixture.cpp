@@ -183,6 +183,16 @@ QImage FormFixture::paintedAfresh(QWidget *widget)
     return painting.copy(deviceRect(widget));
 }
 
+int FormFixture::unpaintedPixels(QWidget *widget)
+{
+    const QImage painting = paintedAfresh(widget);
+    int count = 0;
+    for (int y = 0; y < painting.height(); ++y)
+        for (int x = 0; x < painting.width(); ++x)
+            count += (painting.pixel(x, y) & 0xffffff) == (UnpaintedColour & 0xffffff);
+    return count;
+}
+
 QPoint FormFixture::subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part)
 {
     return subControlRect(scrollBar, part).center();

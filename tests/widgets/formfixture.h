@@ -47,6 +47,10 @@ protected:
     // a picture of its own; pixels that no widget paints stay magenta.
     static QImage paintedAfresh(QWidget *widget);
 
+    // How many device pixels of widget no control paints when the whole
+    // window is painted afresh.
+    static int unpaintedPixels(QWidget *widget);
+
     // Where two pictures differ, as a message; empty when they are the same.
     static QString firstDifference(const QImage &actual, const QImage &expected);
 

@@ -1,0 +1,97 @@
+#include "testmain.h"
+
+#include "formfixture.h"
+
+#include <QScreen>
+#include <QWindow>
+
+// The window carried between two screens of different scales, as from a
+// laptop to a projector and back: on each it must look as when painted in
+// one piece, and no device pixel may be left to nobody.
+class TestScreenChange : public QObject, public FormFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void carriedBetweenScales_data();
+    void carriedBetweenScales();
+
+private:
+    QScreen *screenNamed(const QString &name) const;
+    void carryTo(QScreen *screen);
+};
+
+namespace {
+
+// Each claims to paint all of itself, which holds on whole device pixels only.
+const char *const OpaqueControls[] = {"Panel1", "Panel2", "Panel4", "Image1", "Image3", "ScrollBar1", "Edit1"};
+
+} // namespace
+
+QScreen *TestScreenChange::screenNamed(const QString &name) const
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    qFatal("no screen %s", qPrintable(name));
+}
+
+void TestScreenChange::carryTo(QScreen *screen)
+{
+    form->windowHandle()->setScreen(screen);
+    QTRY_COMPARE(form->screen(), screen);
+    QTRY_COMPARE(form->devicePixelRatio(), screen->devicePixelRatio());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void TestScreenChange::initTestCase()
+{
+    loadPictures();
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    QCOMPARE(screenNamed(QStringLiteral("Laptop"))->devicePixelRatio(), 1.0);
+    QCOMPARE(screenNamed(QStringLiteral("Projector"))->devicePixelRatio(), 1.75);
+}
+
+void TestScreenChange::carriedBetweenScales_data()
+{
+    QTest::addColumn<QStringList>("route");
+    QTest::newRow("laptop to projector") << QStringList{QStringLiteral("Laptop"), QStringLiteral("Projector")};
+    QTest::newRow("there and back") << QStringList{QStringLiteral("Laptop"), QStringLiteral("Projector"), QStringLiteral("Laptop")};
+    QTest::newRow("back and forth twice")
+        << QStringList{QStringLiteral("Projector"), QStringLiteral("Laptop"), QStringLiteral("Projector"), QStringLiteral("Laptop")};
+}
+
+void TestScreenChange::carriedBetweenScales()
+{
+    QFETCH(QStringList, route);
+    form = startForm();
+    QScrollBar *scrollBar = child<QScrollBar>("ScrollBar1");
+    int p = scrollBar->value();
+    for (const QString &name : route) {
+        carryTo(screenNamed(name));
+        const bool whole = name == QLatin1String("Laptop");
+        for (const char *control : OpaqueControls)
+            QVERIFY2(child<QWidget>(control)->testAttribute(Qt::WA_OpaquePaintEvent) == whole,
+                     qPrintable(QStringLiteral("%1 on the %2").arg(QLatin1String(control), name)));
+        QCOMPARE(unpaintedPixels(form.get()), 0);
+        for (int step = 0; step < 3; ++step) {
+            scrollBar->setValue(++p);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+            verifyMarkers(p);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KELVARO_TEST_SOURCE "/twoscreens.json");
+    qputenv("QT_SCREEN_SCALE_FACTORS", "Laptop=1;Projector=1.75");
+    const std::unique_ptr<TApplication> app = TApplication::open(argc, argv);
+    TestScreenChange test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screenchange.moc"
