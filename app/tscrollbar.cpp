@@ -2,15 +2,67 @@
 
 #include "devicepixels.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPaintEngine>
 #include <QPainter>
-#include <QStyle>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyleOptionSlider>
+
+namespace {
+
+// The application's style, except that a scroll bar draws only the parts
+// (arrows, trough halves, thumb) that reach into the device pixels being
+// repainted. Qt's scroll bar draws all of them whatever it repaints, and
+// the arrow buttons cost most. Which part is pressed stays Qt's own
+// business: the style option carries it as before. On a fractionally
+// scaled screen a part may reach into its neighbour's device pixels, so
+// there every part is drawn.
+class ReachedPartsStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+        const QRegion repainted = painter->paintEngine() ? painter->paintEngine()->systemClip() : QRegion();
+        if (control != CC_ScrollBar || !bar || repainted.isEmpty() || !DevicePixels::wholeScale(widget)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider reached = *bar;
+        for (const SubControl part : {SC_ScrollBarAddLine, SC_ScrollBarSubLine, SC_ScrollBarAddPage,
+                                      SC_ScrollBarSubPage, SC_ScrollBarFirst, SC_ScrollBarLast,
+                                      SC_ScrollBarSlider, SC_ScrollBarGroove}) {
+            if (!(reached.subControls & part))
+                continue;
+            const QRectF rect = subControlRect(control, bar, part, widget);
+            if (!repainted.intersects(painter->deviceTransform().mapRect(rect).toAlignedRect()))
+                reached.subControls &= ~part;
+        }
+        QProxyStyle::drawComplexControl(control, &reached, painter, widget);
+    }
+};
+
+QStyle *reachedPartsStyle()
+{
+    static QPointer<ReachedPartsStyle> style;
+    if (!style)
+        style = new ReachedPartsStyle(QApplication::style()->name());
+    style->setParent(qApp);
+    return style;
+}
+
+} // namespace
 
 TScrollBar::TScrollBar(QWidget *parent)
     : QScrollBar(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setStyle(reachedPartsStyle());
     // The arrows, the trough and the thumb cover the whole bar, so the panel
     // beneath is not painted again when the thumb moves.
     DevicePixels::setOpaque(this, true);
@@ -75,13 +127,14 @@ void TScrollBar::sliderChange(SliderChange change)
     m_thumbPosition = sliderPosition();
 }
 
-// On a fractionally scaled screen the style's parts of the bar (arrows,
-// trough, thumb) may leave a device column between them that none of them
-// paints, which would go on showing where the thumb once stood. The trough,
-// as it looks unpressed, is laid under the whole bar first.
+// On a scaled screen the style's parts of the bar may leave device pixels
+// that none of them paints: at a fractional scale a column between arrows,
+// trough and thumb, which would go on showing where the thumb once stood;
+// at scale 2 the outer edge of a pressed arrow button. The trough, as it
+// looks unpressed, is laid under the whole bar first.
 void TScrollBar::paintEvent(QPaintEvent *event)
 {
-    if (!DevicePixels::wholeScale(this)) {
+    if (devicePixelRatio() != 1) {
         QStyleOptionSlider option;
         initStyleOption(&option);
         option.rect = rect();

@@ -26,6 +26,8 @@ private slots:
     void init();
     void samePositionSamePixels_data();
     void samePositionSamePixels();
+    void heldPartsRepaintExactly_data();
+    void heldPartsRepaintExactly();
     void markerCoversItsDeviceColumns_data();
     void markerCoversItsDeviceColumns();
     void infoPictureIsCrisp();
@@ -38,6 +40,7 @@ private:
     QScrollBar *scrollBar() const { return child<QScrollBar>("ScrollBar1"); }
     void moveBy(Route route, int direction);
     void verifyScreen();
+    QImage barAsQtDrawsIt();
 
     QImage referenceOverview;
     QImage referenceMagnifier;
@@ -72,6 +75,20 @@ void TestScaling::init()
     form = startForm();
 }
 
+// The scroll bar painted afresh in the application's own style, which
+// draws all of it, the pressed part as Qt tracks it included. The whole bar
+// is then repainted at once, so that the next check sees only its own step.
+QImage TestScaling::barAsQtDrawsIt()
+{
+    QScrollBar *bar = scrollBar();
+    QStyle *own = bar->style();
+    bar->setStyle(QApplication::style());
+    const QImage whole = paintedAfresh(bar);
+    bar->setStyle(own);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return whole;
+}
+
 // The markers, and the scroll bar, whose thumb moves by partial repaints
 // too.
 void TestScaling::verifyScreen()
@@ -79,7 +96,7 @@ void TestScaling::verifyScreen()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const QImage bar = shownOnScreen(scrollBar());
     verifyMarkers(scrollBar()->value());
-    const QString difference = firstDifference(bar, paintedAfresh(scrollBar()));
+    const QString difference = firstDifference(bar, barAsQtDrawsIt());
     QVERIFY2(difference.isEmpty(),
              qPrintable(QStringLiteral("scroll bar at p = %1: %2").arg(scrollBar()->value()).arg(difference)));
 }
@@ -188,6 +205,35 @@ void TestScaling::samePositionSamePixels()
         const QString difference = firstDifference(shownOnScreen(widget), reference);
         QVERIFY2(difference.isEmpty(), qPrintable(widget->objectName() + QStringLiteral(": ") + difference));
     }
+}
+
+void TestScaling::heldPartsRepaintExactly_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::newRow("right arrow") << int(QStyle::SC_ScrollBarAddLine);
+    QTest::newRow("left arrow") << int(QStyle::SC_ScrollBarSubLine);
+    QTest::newRow("trough right of the thumb") << int(QStyle::SC_ScrollBarAddPage);
+    QTest::newRow("trough left of the thumb") << int(QStyle::SC_ScrollBarSubPage);
+    QTest::newRow("thumb") << int(QStyle::SC_ScrollBarSlider);
+}
+
+// A part of the scroll bar held down shows itself pressed while the thumb
+// goes on moving, as the mouse button's repeat or the keys move it.
+void TestScaling::heldPartsRepaintExactly()
+{
+    QFETCH(int, part);
+    QScrollBar *bar = scrollBar();
+    bar->setValue(Target);
+    QTest::mousePress(bar, Qt::LeftButton, {}, subControlCentre(bar, QStyle::SubControl(part)));
+    verifyScreen();
+    for (int step : {1, 1, 1, 1, -1, -1, -1, -1, -1}) {
+        bar->setValue(bar->value() + step);
+        verifyScreen();
+        if (QTest::currentTestFailed())
+            break;
+    }
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, subControlCentre(bar, QStyle::SubControl(part)));
+    verifyScreen();
 }
 
 void TestScaling::markerCoversItsDeviceColumns_data()
