@@ -1,5 +1,6 @@
-// Build step: reads a stored 24-bit bitmap with the program's own loader and
-// writes the 32-bit pixels the program shows in place.
+// Build step: reads a stored 24-bit bitmap with the program's own loader, or
+// an opaque picture of another kind (the icons) with Qt's, and writes the
+// 32-bit pixels the program shows in place.
 #include "tbitmap.h"
 
 #include <QFile>
@@ -10,7 +11,7 @@
 int main(int argc, char *argv[])
 {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s BITMAP PIXELS\n", argv[0]);
+        std::fprintf(stderr, "usage: %s PICTURE PIXELS\n", argv[0]);
         return 2;
     }
     QFile in(QString::fromLocal8Bit(argv[1]));
@@ -20,7 +21,9 @@ int main(int argc, char *argv[])
     }
     QByteArray pixels;
     try {
-        pixels = TBitmap::load(in.readAll())->toPixels();
+        const QByteArray stored = in.readAll();
+        const bool bitmap = in.fileName().endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive);
+        pixels = (bitmap ? TBitmap::load(stored) : TBitmap::fromImage(QImage::fromData(stored)))->toPixels();
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s: %s\n", argv[1], error.what());
         return 1;

@@ -1,7 +1,9 @@
 #include "tapplication.h"
+#include "tbitmap.h"
 #include "timageaccessible.h"
 
 #include <QIcon>
+#include <QPixmap>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStyleFactory>
@@ -48,9 +50,11 @@ TApplication::TApplication(int &argc, char **argv)
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     // Every size the desktop may ask for, so that a scaled task bar or
     // window switcher shows a crisp icon rather than an enlarged one.
-    QIcon icon(QStringLiteral(":/mainicon.ico"));
-    for (int size : {48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size));
+    QIcon icon;
+    for (int size : {KELVARO_ICON_SIZES}) {
+        const QString pixels = QStringLiteral(":/icons/icon-%1.pixels").arg(size);
+        icon.addPixmap(QPixmap::fromImage(TBitmap::fromPixelResource(pixels)->image()));
+    }
     setWindowIcon(icon);
 
     // The program speaks German whatever the desktop's language, and so do

@@ -75,6 +75,15 @@ QByteArray TBitmap::toPixels() const
     return data;
 }
 
+std::unique_ptr<TBitmap> TBitmap::fromImage(const QImage &image)
+{
+    if (image.isNull())
+        reject("no picture");
+    if (image.width() > MaxPictureSide || image.height() > MaxPictureSide)
+        reject("picture size out of range");
+    return std::unique_ptr<TBitmap>(new TBitmap(image.convertToFormat(QImage::Format_RGB32)));
+}
+
 std::unique_ptr<TBitmap> TBitmap::fromPixels(QByteArrayView data)
 {
     if (data.size() < PixelsHeaderSize)

@@ -15,6 +15,9 @@ public:
     // Throws EInvalidGraphic for anything but a well-formed uncompressed
     // 24-bit file whose pixel data is all there.
     static std::unique_ptr<TBitmap> load(QByteArrayView data);
+    // An opaque picture of another kind, read by Qt at build time; any
+    // transparency is dropped.
+    static std::unique_ptr<TBitmap> fromImage(const QImage &image);
 
     // The picture's 32-bit pixels behind a small header, as the build turns
     // the stored bitmaps into for the program: shown in place, they cost no

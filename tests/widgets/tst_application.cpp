@@ -3,6 +3,7 @@
 #include "tform1.h"
 
 #include <QContextMenuEvent>
+#include <QIcon>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -36,9 +37,17 @@ void TestApplication::nameAndStyle()
 {
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Kelvaro"));
     QCOMPARE(QApplication::style()->name(), QStringLiteral("windows"));
-    const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
-    for (int size : {32, 48, 64, 128, 256})
-        QVERIFY2(iconSizes.contains(QSize(size, size)), qPrintable(QStringLiteral("no %1 px icon").arg(size)));
+    const QIcon icon = QApplication::windowIcon();
+    for (int size : {32, 48, 64, 128, 256}) {
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QStringLiteral("no %1 px icon").arg(size)));
+        // Each size shows the drawn file the desktop menus install, and
+        // 32 x 32 is the program's own icon.
+        const QImage drawn(QStringLiteral(KELVARO_ICON_DIR "/icon-%1.png").arg(size));
+        QCOMPARE(icon.pixmap(size).toImage().convertToFormat(QImage::Format_RGB32),
+                 drawn.convertToFormat(QImage::Format_RGB32));
+    }
+    QCOMPARE(icon.pixmap(32).toImage().convertToFormat(QImage::Format_RGB32),
+             QImage(QStringLiteral(KELVARO_RESOURCES "/mainicon.ico")).convertToFormat(QImage::Format_RGB32));
 }
 
 void TestApplication::handlerErrorIsShownAndProgramGoesOn()
