@@ -1,6 +1,7 @@
 #include "tedit.h"
 
 #include "devicepixels.h"
+#include "tshape.h"
 
 #include <QPainter>
 
@@ -25,9 +26,5 @@ void TEdit::paintEvent(QPaintEvent *event)
 {
     QLineEdit::paintEvent(event);
     QPainter painter(this);
-    const QRect r = rect();
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), BorderWidth), BorderColor);
-    painter.fillRect(QRect(r.left(), r.bottom() - BorderWidth + 1, r.width(), BorderWidth), BorderColor);
-    painter.fillRect(QRect(r.left(), r.top(), BorderWidth, r.height()), BorderColor);
-    painter.fillRect(QRect(r.right() - BorderWidth + 1, r.top(), BorderWidth, r.height()), BorderColor);
+    TShape::fillOutline(painter, rect(), BorderWidth, BorderColor);
 }

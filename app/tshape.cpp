@@ -20,18 +20,22 @@ void TShape::setPenColor(const QColor &color)
     update();
 }
 
+void TShape::fillOutline(QPainter &painter, const QRect &rect, int width, const QColor &color)
+{
+    const QRect sides[] = {
+        QRect(rect.left(), rect.top(), rect.width(), width),
+        QRect(rect.left(), rect.bottom() + 1 - width, rect.width(), width),
+        QRect(rect.left(), rect.top() + width, width, rect.height() - 2 * width),
+        QRect(rect.right() + 1 - width, rect.top() + width, width, rect.height() - 2 * width),
+    };
+    for (const QRect &side : sides)
+        painter.fillRect(side, color);
+}
+
 // Each side is painted whole and left to the paint's clipping, which on a
 // fractionally scaled screen may reach beyond the logical rectangle asked for.
 void TShape::paintEvent(QPaintEvent *)
 {
-    const int w = m_penWidth;
-    const QRect frame[] = {
-        QRect(0, 0, width(), w),
-        QRect(0, height() - w, width(), w),
-        QRect(0, w, w, height() - 2 * w),
-        QRect(width() - w, w, w, height() - 2 * w),
-    };
     QPainter painter(this);
-    for (const QRect &side : frame)
-        painter.fillRect(side, m_penColor);
+    fillOutline(painter, rect(), m_penWidth, m_penColor);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <QWidget>
+
+class QPainter;
 
 // An unfilled rectangle outline along the control's edges, drawn with a
 // wide pen centred on the outline and clipped to the control, so the frame
@@ -19,6 +22,10 @@ public:
     void setPenWidth(int width);
     QColor penColor() const { return m_penColor; }
     void setPenColor(const QColor &color);
+
+    // The outline of rect, width pixels thick inside it, as four fills. The
+    // edit control's border is the same outline one pixel thick.
+    static void fillOutline(QPainter &painter, const QRect &rect, int width, const QColor &color);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
