@@ -50,9 +50,10 @@ public:
 QStyle *reachedPartsStyle()
 {
     static QPointer<ReachedPartsStyle> style;
-    if (!style)
+    if (!style) {
         style = new ReachedPartsStyle(QApplication::style()->name());
-    style->setParent(qApp);
+        style->setParent(qApp);
+    }
     return style;
 }
 
