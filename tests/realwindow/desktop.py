@@ -115,26 +115,37 @@ class Desktop(Session):
             return None
         return wait_until(find, f"a window titled {title!r}")
 
-    def origin(self, window):
-        """Top left of the window's client area on the screen."""
+    def client_area(self, window):
+        """Left, top, width and height of the window's client area on the screen."""
         info = self.run("xwininfo", "-id", str(window)).stdout
         values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        return int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"])
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]),
+                int(values["Width"]), int(values["Height"]))
+
+    def origin(self, window):
+        """Top left of the window's client area on the screen."""
+        return self.client_area(window)[:2]
 
     def net_wm_state(self, window):
         return self.run("xprop", "-id", str(window), "_NET_WM_STATE").stdout
 
+    def maximized(self, window):
+        state = self.net_wm_state(window)
+        return "_NET_WM_STATE_MAXIMIZED_HORZ" in state and "_NET_WM_STATE_MAXIMIZED_VERT" in state
+
+    def set_maximized(self, window, maximized):
+        change = "add" if maximized else "remove"
+        self.run("wmctrl", "-i", "-r", str(window), "-b", f"{change},maximized_vert,maximized_horz")
+
     def frame(self, window):
         """Left, top, width and height of the window with the window manager's
         frame, from the client area and the frame extents the manager told."""
-        info = self.run("xwininfo", "-id", str(window)).stdout
-        values = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        x, y, width, height = self.client_area(window)
         extents = self.run("xprop", "-id", str(window), "-notype", "_NET_FRAME_EXTENTS").stdout
         if "=" not in extents:
             return None
         left, right, top, bottom = (int(value) for value in extents.split("=")[1].split(","))
-        return (int(values["Absolute upper-left X"]) - left, int(values["Absolute upper-left Y"]) - top,
-                int(values["Width"]) + left + right, int(values["Height"]) + top + bottom)
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def active_window(self):
         active = self.run("xprop", "-root", "-notype", "_NET_ACTIVE_WINDOW").stdout

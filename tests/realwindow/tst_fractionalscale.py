@@ -12,11 +12,9 @@ import sys
 import unittest
 from pathlib import Path
 
-from PIL import ImageChops
-
 from desktop import Desktop, wait_until
 from views import (BACK_BUTTON, INFO_BUTTON, LAYOUT, OVERVIEW, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE,
-                   scaled_box, scaled_point)
+                   differs, scaled_box, scaled_point)
 
 PROGRAM = sys.argv.pop(1)
 SCREENSHOTS = Path(sys.argv.pop(1))
@@ -44,43 +42,38 @@ class FractionalScale(unittest.TestCase):
         self.desktop = self.enterContext(Desktop(round(1280 * SCALE), round(1100 * SCALE)))
         self.program = self.desktop.start([PROGRAM], QT_SCALE_FACTOR=str(SCALE))
         self.window = self.desktop.window("Kelvaro")
-        wait_until(self.maximized, "the window to be maximized")
-
-    def maximized(self):
-        state = self.desktop.net_wm_state(self.window)
-        return "_NET_WM_STATE_MAXIMIZED_HORZ" in state and "_NET_WM_STATE_MAXIMIZED_VERT" in state
+        wait_until(lambda: self.desktop.maximized(self.window), "the window to be maximized")
 
     def layout(self):
         """The screen inside the window's layout, read when the window has
         stopped changing."""
         def stable():
-            origin = self.desktop.origin(self.window)
-            box = (origin[0], origin[1], origin[0] + round(LAYOUT[2] * SCALE), origin[1] + round(LAYOUT[3] * SCALE))
+            box = scaled_box(self.desktop.origin(self.window), LAYOUT[:2], LAYOUT[2:], SCALE)
             first = self.desktop.screenshot().crop(box)
             second = self.desktop.screenshot().crop(box)
-            return None if ImageChops.difference(first, second).getbbox() else first
+            return None if differs(first, second) else first
         return wait_until(stable, "the window to stop changing")
 
     def changed_layout(self, before, what):
         def changed():
             now = self.layout()
-            return now if ImageChops.difference(now, before).getbbox() else None
+            return now if differs(now, before) else None
         return wait_until(changed, what)
 
     def painted_afresh(self):
         """The layout after the window was resized away and back, which
         paints it anew in one piece."""
         size = self.desktop.frame(self.window)[2:]
-        self.desktop.run("wmctrl", "-i", "-r", str(self.window), "-b", "remove,maximized_vert,maximized_horz")
+        self.desktop.set_maximized(self.window, False)
         wait_until(lambda: self.desktop.frame(self.window)[2:] != size, "the window to be restored")
-        self.desktop.run("wmctrl", "-i", "-r", str(self.window), "-b", "add,maximized_vert,maximized_horz")
-        wait_until(lambda: self.maximized() and self.desktop.frame(self.window)[2:] == size,
+        self.desktop.set_maximized(self.window, True)
+        wait_until(lambda: self.desktop.maximized(self.window) and self.desktop.frame(self.window)[2:] == size,
                    "the window to be maximized again")
         return self.layout()
 
     def assertPaintedInOnePiece(self, shown, name):
         fresh = self.painted_afresh()
-        ghosts = ImageChops.difference(shown, fresh).getbbox()
+        ghosts = differs(shown, fresh)
         if ghosts:
             shown.save(SCREENSHOTS / f"fractional-{name}-shown.png")
             fresh.save(SCREENSHOTS / f"fractional-{name}-fresh.png")
@@ -98,7 +91,7 @@ class FractionalScale(unittest.TestCase):
             return left - 2, left + round(SCALE) + 3
         overview = (round(OVERVIEW[0] * SCALE), round(OVERVIEW[1] * SCALE),
                     round((OVERVIEW[0] + OVERVIEW_SIZE[0]) * SCALE), round((OVERVIEW[1] + OVERVIEW_SIZE[1]) * SCALE))
-        changed = ImageChops.difference(before.crop(overview), after.crop(overview)).getbbox()
+        changed = differs(before.crop(overview), after.crop(overview))
         if old == new:
             self.assertIsNone(changed, "the overview changed although its marker did not move")
             return
@@ -143,7 +136,7 @@ class FractionalScale(unittest.TestCase):
         # The scroll bar has lost the focus meanwhile; the view must be as it was.
         for place, size in ((OVERVIEW, OVERVIEW_SIZE), (VIEWPORT, VIEWPORT_SIZE)):
             box = scaled_box((0, 0), place, size, SCALE)
-            self.assertIsNone(ImageChops.difference(fresh.crop(box), at_end.crop(box)).getbbox(),
+            self.assertIsNone(differs(fresh.crop(box), at_end.crop(box)),
                               "Zurück did not bring back the view as it was")
 
         self.desktop.run("wmctrl", "-c", "Kelvaro")

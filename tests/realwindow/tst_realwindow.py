@@ -53,9 +53,7 @@ class RealWindow(unittest.TestCase):
         maximized; returns the process, its window and that screenshot."""
         program = desktop.start([PROGRAM], QT_SCALE_FACTOR=str(SCALE))
         window = desktop.window("Kelvaro")
-        wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in desktop.net_wm_state(window)
-                   and "_NET_WM_STATE_MAXIMIZED_VERT" in desktop.net_wm_state(window),
-                   "the window to be maximized")
+        wait_until(lambda: desktop.maximized(window), "the window to be maximized")
         shot = wait_until(lambda: self.shows(desktop, window, 730), "the view at pixel 730")
         return program, window, shot
 
@@ -108,7 +106,7 @@ class RealWindow(unittest.TestCase):
     def test_restored_bounds(self):
         with self.desktop() as desktop:
             program, window, _ = self.start_program(desktop)
-            desktop.run("wmctrl", "-i", "-r", str(window), "-b", "remove,maximized_vert,maximized_horz")
+            desktop.set_maximized(window, False)
             wait_until(lambda: "_NET_WM_STATE_MAXIMIZED" not in desktop.net_wm_state(window),
                        "the window to be restored")
             # The frame must reach the bounds and then stay there.
@@ -117,10 +115,9 @@ class RealWindow(unittest.TestCase):
             wait_until(lambda: self.shows(desktop, window, 730), "the view at pixel 730 in the restored window")
             self.assertEqual(desktop.frame(window), RESTORED_BOUNDS)
 
-            desktop.run("wmctrl", "-i", "-r", str(window), "-b", "add,maximized_vert,maximized_horz")
-            wait_until(lambda: "_NET_WM_STATE_MAXIMIZED_HORZ" in desktop.net_wm_state(window),
-                       "the window to be maximized again")
-            desktop.run("wmctrl", "-i", "-r", str(window), "-b", "remove,maximized_vert,maximized_horz")
+            desktop.set_maximized(window, True)
+            wait_until(lambda: desktop.maximized(window), "the window to be maximized again")
+            desktop.set_maximized(window, False)
             wait_until(lambda: desktop.frame(window) == RESTORED_BOUNDS,
                        "the frame at its bounds after the second restore", timeout=5)
             desktop.run("wmctrl", "-c", "Kelvaro")

@@ -41,14 +41,25 @@ class WaylandWindow(unittest.TestCase):
         for key in keys:
             desktop.key(key)
 
+    def start_program(self, desktop):
+        """Starts the program as a Wayland client and waits until it shows
+        its first view; returns the process and that screenshot."""
+        program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
+        shot = wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+        return program, shot
+
+    def assertEndsWhenClosed(self, desktop, program):
+        """The compositor asks the window to close; the program ends with 0."""
+        desktop.command("kill")
+        self.assertEqual(program.wait(10), 0, program.stderr.read())
+
     def test_unfocused_start_keys_info_page_and_close_box(self):
         with SwayDesktop(APP_ID) as desktop:
             desktop.withhold_focus()
-            program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
+            program, shot = self.start_program(desktop)
             window = desktop.window()
             self.assertEqual(window["name"], "Kelvaro")
             self.assertEqual(window["shell"], "xdg_shell")
-            shot = wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
             shot.save(SCREENSHOTS / "main-window-wayland.png")
             self.assertFalse(desktop.window()["focused"])
 
@@ -66,28 +77,24 @@ class WaylandWindow(unittest.TestCase):
             self.press(desktop, "Tab", "Tab", "space")
             wait_until(lambda: self.shows(desktop, 3000), "the view at pixel 3000 after Zurück")
 
-            desktop.command("kill")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEndsWhenClosed(desktop, program)
 
     # A Wayland client cannot place its window, and the compositor draws the
     # frame; what the program chooses is the size of its contents outside the
     # tiled or maximized state: the stored bounds' size.
     def test_normal_size_when_floating(self):
         with SwayDesktop(APP_ID) as desktop:
-            program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
-            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+            program, _ = self.start_program(desktop)
             desktop.command("floating enable")
             wait_until(lambda: (desktop.window()["window_rect"]["width"],
                                 desktop.window()["window_rect"]["height"]) == NORMAL_SIZE,
                        f"the floating window's contents to measure {NORMAL_SIZE}")
             wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730 in the floating window")
-            desktop.command("kill")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEndsWhenClosed(desktop, program)
 
     def test_end_button(self):
         with SwayDesktop(APP_ID) as desktop:
-            program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
-            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+            program, _ = self.start_program(desktop)
             wait_until(lambda: desktop.window()["focused"], "the window to get the focus")
             self.press(desktop, "Tab", "Tab", "Tab", "space")
             self.assertEqual(program.wait(10), 0, program.stderr.read())

@@ -29,14 +29,14 @@ def differs(a, b):
     return ImageChops.difference(a, b).getbbox()
 
 
-def scaled_box(origin, place, size, scale):
-    """The screen rectangle of a place in the window drawn at this scale."""
-    left, top = origin[0] + round(place[0] * scale), origin[1] + round(place[1] * scale)
-    return (left, top, left + round(size[0] * scale), top + round(size[1] * scale))
-
-
 def scaled_point(origin, place, scale):
     return origin[0] + round(place[0] * scale), origin[1] + round(place[1] * scale)
+
+
+def scaled_box(origin, place, size, scale):
+    """The screen rectangle of a place in the window drawn at this scale."""
+    left, top = scaled_point(origin, place, scale)
+    return (left, top, left + round(size[0] * scale), top + round(size[1] * scale))
 
 
 class Views:
