@@ -25,11 +25,6 @@ const QRgb ViewportColour = qRgb(78, 78, 78);
 // Shows where a painting of the window leaves pixels untouched.
 const QRgb UnpaintedColour = qRgb(255, 0, 255);
 
-QRgb inverted(QRgb c)
-{
-    return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c));
-}
-
 // The stored pictures, as the window must show them.
 QImage picture(const QString &name)
 {
@@ -39,6 +34,11 @@ QImage picture(const QString &name)
     return TBitmap::load(file.readAll())->image().convertToFormat(QImage::Format_RGB32);
 }
 } // namespace
+
+QRgb FormFixture::inverted(QRgb c)
+{
+    return qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c));
+}
 
 // Where two pictures differ, as a message; empty when they are the same.
 QString FormFixture::firstDifference(const QImage &actual, const QImage &expected)

@@ -51,6 +51,9 @@ protected:
     // window is painted afresh.
     static int unpaintedPixels(QWidget *widget);
 
+    // The colour a marker makes of c: 255 - c in every channel.
+    static QRgb inverted(QRgb c);
+
     // Where two pictures differ, as a message; empty when they are the same.
     static QString firstDifference(const QImage &actual, const QImage &expected);
 

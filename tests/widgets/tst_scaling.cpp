@@ -276,8 +276,7 @@ void TestScaling::markerCoversItsDeviceColumns()
                 const QPointF centre((device.left() + x + 0.5) / scale, (device.top() + y + 0.5) / scale);
                 if (centre.x() >= marker.left() && centre.x() < marker.left() + marker.width()
                     && centre.y() >= marker.top() && centre.y() < marker.top() + marker.height()) {
-                    const QRgb c = expected.pixel(x, y);
-                    expected.setPixel(x, y, qRgb(255 - qRed(c), 255 - qGreen(c), 255 - qBlue(c)));
+                    expected.setPixel(x, y, inverted(expected.pixel(x, y)));
                 }
             }
         const QString difference = firstDifference(shown[i], expected);
