@@ -65,6 +65,19 @@ QByteArray patched(QByteArray data, int offset, quint32 value, int bytes = 4)
     return data;
 }
 
+// Reading data must fail with the bitmap class's own error, naming reason.
+template<class Read>
+void verifyRefused(Read read, const QByteArray &data, const QString &reason)
+{
+    try {
+        read(data);
+        QFAIL("the data was taken");
+    } catch (const EInvalidGraphic &error) {
+        const QString message = QString::fromUtf8(error.what());
+        QVERIFY2(message.startsWith(QLatin1String("Bitmap: ")) && message.contains(reason), error.what());
+    }
+}
+
 } // namespace
 
 class TestBmpLoader : public QObject
@@ -152,13 +165,7 @@ void TestBmpLoader::refusesBadData()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, reason);
-    try {
-        TBitmap::load(data);
-        QFAIL("the data was taken");
-    } catch (const EInvalidGraphic &error) {
-        const QString message = QString::fromUtf8(error.what());
-        QVERIFY2(message.startsWith(QLatin1String("Bitmap: ")) && message.contains(reason), error.what());
-    }
+    verifyRefused(&TBitmap::load, data, reason);
 }
 
 void TestBmpLoader::pixelsShowTheBitmap_data()
@@ -210,13 +217,7 @@ void TestBmpLoader::refusesBadPixels()
 {
     QFETCH(QByteArray, data);
     QFETCH(QString, reason);
-    try {
-        TBitmap::fromPixels(data);
-        QFAIL("the data was taken");
-    } catch (const EInvalidGraphic &error) {
-        const QString message = QString::fromUtf8(error.what());
-        QVERIFY2(message.startsWith(QLatin1String("Bitmap: ")) && message.contains(reason), error.what());
-    }
+    verifyRefused(&TBitmap::fromPixels, data, reason);
 }
 
 void TestBmpLoader::programShowsItsBitmapsInPlace_data()
