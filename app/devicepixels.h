@@ -2,6 +2,8 @@
 
 #include <QRect>
 
+#include <algorithm>
+
 class QTransform;
 class QWidget;
 
@@ -25,6 +27,19 @@ QRect repaintRect(const QWidget *widget, const QRect &rect);
 // Whether each logical pixel is a whole number of device pixels, so that
 // every logical rectangle has whole device edges.
 bool wholeScale(const QWidget *widget);
+
+// Calls fill for the device rectangle cut into bands of whole rows, top to
+// bottom. Qt's raster engine hands a fill of more than 64 device rows to its
+// worker threads, and for a narrow or patterned fill that hand-off costs
+// many times the fill itself; a band stays on the painting thread.
+constexpr int FillBandRows = 64;
+
+template<typename Fill>
+void fillInBands(const QRect &device, Fill fill)
+{
+    for (int top = device.top(); top <= device.bottom(); top += FillBandRows)
+        fill(QRect(device.left(), top, device.width(), std::min(FillBandRows, device.bottom() + 1 - top)));
+}
 
 // Lets Qt skip painting beneath widget when it paints all of itself, but
 // only on a whole-number scale: at a fractional one Qt may leave a device

@@ -4,17 +4,6 @@
 
 #include <QPainter>
 
-#include <algorithm>
-
-namespace {
-
-// Qt's raster engine hands a fill of more than 64 rows to its worker
-// threads. For a marker one column wide that hand-off costs many times the
-// fill itself, so the marker is filled in bands that stay on this thread.
-constexpr int FillBandRows = 64;
-
-} // namespace
-
 TPaintBox::TPaintBox(QWidget *parent)
     : QWidget(parent)
 {
@@ -43,8 +32,5 @@ void TPaintBox::paintEvent(QPaintEvent *)
     painter.setWorldTransform(painter.deviceTransform().inverted());
     // Not (black xor screen): each pixel becomes 255 - c in every channel.
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
-    for (int top = device.top(); top <= device.bottom(); top += FillBandRows) {
-        const int rows = std::min(FillBandRows, device.bottom() + 1 - top);
-        painter.fillRect(QRect(device.left(), top, device.width(), rows), Qt::black);
-    }
+    DevicePixels::fillInBands(device, [&](const QRect &band) { painter.fillRect(band, Qt::black); });
 }

@@ -45,6 +45,29 @@ public:
         }
         QProxyStyle::drawComplexControl(control, &reached, painter, widget);
     }
+
+    // A trough half is a patterned fill, which on a tall bar would go to Qt's
+    // worker threads; clipped to bands of device rows, each piece stays here.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const QTransform toDevice = painter->deviceTransform();
+        const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
+        if ((element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage)
+            || device.height() <= DevicePixels::FillBandRows) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        DevicePixels::fillInBands(device, [&](const QRect &band) {
+            painter->save();
+            const QTransform world = painter->worldTransform();
+            painter->setWorldTransform(toDevice.inverted(), true);
+            painter->setClipRect(band, Qt::IntersectClip);
+            painter->setWorldTransform(world);
+            QProxyStyle::drawControl(element, option, painter, widget);
+            painter->restore();
+        });
+    }
 };
 
 QStyle *reachedPartsStyle()

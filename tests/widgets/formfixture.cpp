@@ -183,6 +183,16 @@ QImage FormFixture::paintedAfresh(QWidget *widget)
     return painting.copy(deviceRect(widget));
 }
 
+QImage FormFixture::asQtStyleDrawsIt(QScrollBar *bar)
+{
+    QStyle *own = bar->style();
+    bar->setStyle(QApplication::style());
+    const QImage whole = paintedAfresh(bar);
+    bar->setStyle(own);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return whole;
+}
+
 int FormFixture::unpaintedPixels(QWidget *widget)
 {
     const QImage painting = paintedAfresh(widget);

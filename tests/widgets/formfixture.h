@@ -47,6 +47,12 @@ protected:
     // a picture of its own; pixels that no widget paints stay magenta.
     static QImage paintedAfresh(QWidget *widget);
 
+    // The scroll bar painted afresh in the application's own style, which
+    // draws all of it in one piece, the pressed part as Qt tracks it
+    // included. The whole bar is then repainted at once, so that the next
+    // check sees only its own step.
+    static QImage asQtStyleDrawsIt(QScrollBar *bar);
+
     // How many device pixels of widget no control paints when the whole
     // window is painted afresh.
     static int unpaintedPixels(QWidget *widget);

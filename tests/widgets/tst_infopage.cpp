@@ -28,6 +28,8 @@ private slots:
     void smoothSteps();
     void scrolledPageLooksPaintedAfresh_data();
     void scrolledPageLooksPaintedAfresh();
+    void barLooksAsTheStyleDrawsIt_data();
+    void barLooksAsTheStyleDrawsIt();
     void wheelAndKeysDoNotScroll();
     void focusAfterBackIsOnTheWindow();
 
@@ -213,6 +215,26 @@ void TestInfoPage::scrolledPageLooksPaintedAfresh()
         const QString difference = firstDifference(shownOnScreen(box), paintedAfresh(box));
         QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("at %1: %2").arg(position).arg(difference)));
     }
+}
+
+void TestInfoPage::barLooksAsTheStyleDrawsIt_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("top") << 0;
+    QTest::newRow("middle") << 150;
+    QTest::newRow("end") << 317;
+}
+
+// The trough halves of this tall bar are painted piece by piece; together
+// the pieces must show what the style paints in one.
+void TestInfoPage::barLooksAsTheStyleDrawsIt()
+{
+    QFETCH(int, position);
+    clickInfo();
+    infoBar()->setValue(position);
+    infoBar()->repaint();
+    const QString difference = firstDifference(shownOnScreen(infoBar()), asQtStyleDrawsIt(infoBar()));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestInfoPage::wheelAndKeysDoNotScroll()

@@ -40,7 +40,6 @@ private:
     QScrollBar *scrollBar() const { return child<QScrollBar>("ScrollBar1"); }
     void moveBy(Route route, int direction);
     void verifyScreen();
-    QImage barAsQtDrawsIt();
 
     QImage referenceOverview;
     QImage referenceMagnifier;
@@ -75,20 +74,6 @@ void TestScaling::init()
     form = startForm();
 }
 
-// The scroll bar painted afresh in the application's own style, which
-// draws all of it, the pressed part as Qt tracks it included. The whole bar
-// is then repainted at once, so that the next check sees only its own step.
-QImage TestScaling::barAsQtDrawsIt()
-{
-    QScrollBar *bar = scrollBar();
-    QStyle *own = bar->style();
-    bar->setStyle(QApplication::style());
-    const QImage whole = paintedAfresh(bar);
-    bar->setStyle(own);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    return whole;
-}
-
 // The markers, and the scroll bar, whose thumb moves by partial repaints
 // too.
 void TestScaling::verifyScreen()
@@ -96,7 +81,7 @@ void TestScaling::verifyScreen()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     const QImage bar = shownOnScreen(scrollBar());
     verifyMarkers(scrollBar()->value());
-    const QString difference = firstDifference(bar, barAsQtDrawsIt());
+    const QString difference = firstDifference(bar, asQtStyleDrawsIt(scrollBar()));
     QVERIFY2(difference.isEmpty(),
              qPrintable(QStringLiteral("scroll bar at p = %1: %2").arg(scrollBar()->value()).arg(difference)));
 }
