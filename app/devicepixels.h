@@ -29,9 +29,10 @@ QRect repaintRect(const QWidget *widget, const QRect &rect);
 bool wholeScale(const QWidget *widget);
 
 // Calls fill for the device rectangle cut into bands of whole rows, top to
-// bottom. Qt's raster engine hands a fill of more than 64 device rows to its
-// worker threads, and for a narrow or patterned fill that hand-off costs
-// many times the fill itself; a band stays on the painting thread.
+// bottom. Unless it is a plain solid rectangle, Qt's raster engine hands a
+// fill of 96 device rows or more to its worker threads, and for a narrow or
+// patterned fill that hand-off costs many times the fill itself; a band
+// stays on the painting thread.
 constexpr int FillBandRows = 64;
 
 template<typename Fill>

@@ -51,10 +51,10 @@ public:
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget) const override
     {
+        const bool page = element == CE_ScrollBarAddPage || element == CE_ScrollBarSubPage;
         const QTransform toDevice = painter->deviceTransform();
-        const QRect device = toDevice.mapRect(QRectF(option->rect)).toAlignedRect();
-        if ((element != CE_ScrollBarAddPage && element != CE_ScrollBarSubPage)
-            || device.height() <= DevicePixels::FillBandRows) {
+        const QRect device = page ? toDevice.mapRect(QRectF(option->rect)).toAlignedRect() : QRect();
+        if (device.height() <= DevicePixels::FillBandRows) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
