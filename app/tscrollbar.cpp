@@ -58,10 +58,13 @@ public:
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
+        // Each band is clipped in device pixels, where the world transform
+        // maps to the identity; the style then paints in logical ones.
+        const QTransform world = painter->worldTransform();
+        const QTransform deviceWorld = toDevice.inverted() * world;
         DevicePixels::fillInBands(device, [&](const QRect &band) {
             painter->save();
-            const QTransform world = painter->worldTransform();
-            painter->setWorldTransform(toDevice.inverted(), true);
+            painter->setWorldTransform(deviceWorld);
             painter->setClipRect(band, Qt::IntersectClip);
             painter->setWorldTransform(world);
             QProxyStyle::drawControl(element, option, painter, widget);
