@@ -3,6 +3,7 @@
 
 #include <QMessageBox>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 
@@ -18,5 +19,14 @@ int main(int argc, char *argv[])
         return EXIT_FAILURE;
     }
     form->showMaximized();
-    return app->exec();
+    const int code = app->exec();
+    // Qt 6.4's Wayland client at times hangs while it takes down its
+    // connection: it waits for its event thread, which waits in libwayland
+    // for a read that no other thread will do. The window is gone by now and
+    // nothing is left to save, so the process ends without that teardown.
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 }
