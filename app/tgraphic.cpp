@@ -2,6 +2,9 @@
 
 #include <QResource>
 
+#include <cerrno>
+#include <cstdint>
+
 #include <sys/mman.h>
 
 QByteArray resourceData(const QString &path)
@@ -18,10 +21,45 @@ namespace {
 
 // The mapping's length is kept in front of the pixels, for the unmapping.
 constexpr size_t PixelOffset = 64;
+constexpr size_t HugePage = size_t(2) << 20;
 
 void unmapPicture(void *mapping)
 {
     munmap(mapping, *static_cast<size_t *>(mapping));
+}
+
+// A picture of a huge page or more is mapped on whole huge pages, which the
+// kernel may back with one page each instead of 512 small ones, each
+// faulted in on its own. Where it will not, the mapping is an ordinary one.
+void *mapPictureMemory(size_t length, size_t &mappedLength)
+{
+    if (length < HugePage) {
+        mappedLength = length;
+        void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        return mapping == MAP_FAILED ? nullptr : mapping;
+    }
+    mappedLength = (length + HugePage - 1) / HugePage * HugePage;
+    const size_t reserved = mappedLength + HugePage;
+    void *reservation = mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (reservation == MAP_FAILED)
+        return nullptr;
+    auto *const begin = static_cast<char *>(reservation);
+    auto *const aligned = reinterpret_cast<char *>(
+        (reinterpret_cast<uintptr_t>(begin) + HugePage - 1) & ~uintptr_t(HugePage - 1));
+    if (aligned > begin)
+        munmap(begin, size_t(aligned - begin));
+    if (aligned + mappedLength < begin + reserved)
+        munmap(aligned + mappedLength, size_t(begin + reserved - (aligned + mappedLength)));
+    madvise(aligned, mappedLength, MADV_HUGEPAGE);
+    // Kernels before 5.14 cannot populate this way; there the first writes
+    // fault the pages in.
+    if (madvise(aligned, mappedLength, MADV_POPULATE_WRITE) != 0 && errno == ENOMEM) {
+        munmap(aligned, mappedLength);
+        return nullptr;
+    }
+    return aligned;
 }
 
 } // namespace
@@ -30,11 +68,11 @@ QImage newPicture(QSize size)
 {
     const size_t stride = size_t(size.width()) * 4;
     const size_t length = PixelOffset + stride * size_t(size.height());
-    void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapping == MAP_FAILED)
+    size_t mappedLength = 0;
+    void *mapping = mapPictureMemory(length, mappedLength);
+    if (!mapping)
         return QImage();
-    *static_cast<size_t *>(mapping) = length;
+    *static_cast<size_t *>(mapping) = mappedLength;
     return QImage(static_cast<uchar *>(mapping) + PixelOffset, size.width(), size.height(),
                   qsizetype(stride), QImage::Format_RGB32, unmapPicture, mapping);
 }
