@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QRect>
+#include <QRegion>
 
 #include <algorithm>
 
-class QTransform;
 class QWidget;
 
 // On a screen scaled by a fraction, one logical pixel covers one or two
@@ -40,6 +42,33 @@ void fillInBands(const QRect &device, Fill fill)
 {
     for (int top = device.top(); top <= device.bottom(); top += FillBandRows)
         fill(QRect(device.left(), top, device.width(), std::min(FillBandRows, device.bottom() + 1 - top)));
+}
+
+// Calls paint once for each rectangle of the painter's system clip, with
+// the painter clipped to that rectangle. Under a clip of several rectangles
+// Qt's raster engine fills span by span, a row at a time, and a widget with
+// opaque controls on it has such a clip; under one rectangle a solid fill is
+// a single rectangle fill, for a tall one tens of times less work. The
+// rectangles are device pixels, so together they paint exactly what one
+// paint under the whole clip would.
+template<typename Paint>
+void paintPerClipRect(QPainter &painter, Paint paint)
+{
+    const QRegion clip = painter.paintEngine()->systemClip();
+    if (clip.rectCount() <= 1) {
+        paint();
+        return;
+    }
+    const QTransform world = painter.worldTransform();
+    const QTransform deviceWorld = painter.deviceTransform().inverted() * world;
+    for (const QRect &part : clip) {
+        painter.save();
+        painter.setWorldTransform(deviceWorld);
+        painter.setClipRect(part);
+        painter.setWorldTransform(world);
+        paint();
+        painter.restore();
+    }
 }
 
 // Lets Qt skip painting beneath widget when it paints all of itself, but

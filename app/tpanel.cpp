@@ -38,6 +38,11 @@ void TPanel::setBevelOuter(Bevel bevel)
 void TPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    DevicePixels::paintPerClipRect(painter, [&] { drawPanel(painter); });
+}
+
+void TPanel::drawPanel(QPainter &painter) const
+{
     painter.fillRect(rect(), palette().window());
 
     const QColor light = palette().color(QPalette::Light);

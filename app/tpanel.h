@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+
 // A plain coloured panel with a one-pixel bevel and no caption.
 class TPanel : public QWidget
 {
@@ -31,5 +33,7 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
+    void drawPanel(QPainter &painter) const;
+
     Bevel m_bevel = Raised;
 };

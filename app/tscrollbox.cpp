@@ -1,5 +1,6 @@
 #include "tscrollbox.h"
 
+#include "devicepixels.h"
 #include "tscrollbar.h"
 
 #include <QPainter>
@@ -53,14 +54,16 @@ bool TScrollBox::event(QEvent *event)
     const int w = width();
     const int h = height();
     QPainter painter(this);
-    painter.fillRect(QRect(0, 0, w - 1, 1), p.dark());
-    painter.fillRect(QRect(0, 0, 1, h - 1), p.dark());
-    painter.fillRect(QRect(0, h - 1, w, 1), p.light());
-    painter.fillRect(QRect(w - 1, 0, 1, h), p.light());
-    painter.fillRect(QRect(1, 1, w - 3, 1), p.shadow());
-    painter.fillRect(QRect(1, 1, 1, h - 3), p.shadow());
-    painter.fillRect(QRect(1, h - 2, w - 2, 1), p.midlight());
-    painter.fillRect(QRect(w - 2, 1, 1, h - 2), p.midlight());
+    DevicePixels::paintPerClipRect(painter, [&] {
+        painter.fillRect(QRect(0, 0, w - 1, 1), p.dark());
+        painter.fillRect(QRect(0, 0, 1, h - 1), p.dark());
+        painter.fillRect(QRect(0, h - 1, w, 1), p.light());
+        painter.fillRect(QRect(w - 1, 0, 1, h), p.light());
+        painter.fillRect(QRect(1, 1, w - 3, 1), p.shadow());
+        painter.fillRect(QRect(1, 1, 1, h - 3), p.shadow());
+        painter.fillRect(QRect(1, h - 2, w - 2, 1), p.midlight());
+        painter.fillRect(QRect(w - 2, 1, 1, h - 2), p.midlight());
+    });
     return true;
 }
 
