@@ -44,13 +44,42 @@ void fillInBands(const QRect &device, Fill fill)
         fill(QRect(device.left(), top, device.width(), std::min(FillBandRows, device.bottom() + 1 - top)));
 }
 
+// Paints in pieces, each clipped to a rectangle of device pixels while the
+// painter's world transform stays as it was, so that a piece fits the device
+// pixels exactly at fractional scales too.
+class DeviceClip
+{
+public:
+    explicit DeviceClip(QPainter &painter)
+        : m_painter(painter)
+        , m_world(painter.worldTransform())
+        , m_deviceWorld(painter.deviceTransform().inverted() * m_world)
+    {
+    }
+
+    template<typename Paint>
+    void paint(const QRect &device, Paint paint) const
+    {
+        m_painter.save();
+        m_painter.setWorldTransform(m_deviceWorld);
+        m_painter.setClipRect(device, Qt::IntersectClip);
+        m_painter.setWorldTransform(m_world);
+        paint();
+        m_painter.restore();
+    }
+
+private:
+    QPainter &m_painter;
+    const QTransform m_world;
+    const QTransform m_deviceWorld;
+};
+
 // Calls paint once for each rectangle of the painter's system clip, with
 // the painter clipped to that rectangle. Under a clip of several rectangles
 // Qt's raster engine fills span by span, a row at a time, and a widget with
 // opaque controls on it has such a clip; under one rectangle a solid fill is
-// a single rectangle fill, for a tall one tens of times less work. The
-// rectangles are device pixels, so together they paint exactly what one
-// paint under the whole clip would.
+// a single rectangle fill, for a tall one tens of times less work. Together
+// the rectangles paint exactly what one paint under the whole clip would.
 template<typename Paint>
 void paintPerClipRect(QPainter &painter, Paint paint)
 {
@@ -59,16 +88,9 @@ void paintPerClipRect(QPainter &painter, Paint paint)
         paint();
         return;
     }
-    const QTransform world = painter.worldTransform();
-    const QTransform deviceWorld = painter.deviceTransform().inverted() * world;
-    for (const QRect &part : clip) {
-        painter.save();
-        painter.setWorldTransform(deviceWorld);
-        painter.setClipRect(part);
-        painter.setWorldTransform(world);
-        paint();
-        painter.restore();
-    }
+    const DeviceClip pieces(painter);
+    for (const QRect &part : clip)
+        pieces.paint(part, paint);
 }
 
 // Lets Qt skip painting beneath widget when it paints all of itself, but

@@ -52,23 +52,14 @@ public:
                      const QWidget *widget) const override
     {
         const bool page = element == CE_ScrollBarAddPage || element == CE_ScrollBarSubPage;
-        const QTransform toDevice = painter->deviceTransform();
-        const QRect device = page ? toDevice.mapRect(QRectF(option->rect)).toAlignedRect() : QRect();
+        const QRect device = page ? painter->deviceTransform().mapRect(QRectF(option->rect)).toAlignedRect() : QRect();
         if (device.height() <= DevicePixels::FillBandRows) {
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
-        // Each band is clipped in device pixels, where the world transform
-        // maps to the identity; the style then paints in logical ones.
-        const QTransform world = painter->worldTransform();
-        const QTransform deviceWorld = toDevice.inverted() * world;
+        const DevicePixels::DeviceClip pieces(*painter);
         DevicePixels::fillInBands(device, [&](const QRect &band) {
-            painter->save();
-            painter->setWorldTransform(deviceWorld);
-            painter->setClipRect(band, Qt::IntersectClip);
-            painter->setWorldTransform(world);
-            QProxyStyle::drawControl(element, option, painter, widget);
-            painter->restore();
+            pieces.paint(band, [&] { QProxyStyle::drawControl(element, option, painter, widget); });
         });
     }
 };
