@@ -50,8 +50,9 @@ void *mapPictureMemory(size_t length, size_t &mappedLength)
         (reinterpret_cast<uintptr_t>(begin) + HugePage - 1) & ~uintptr_t(HugePage - 1));
     if (aligned > begin)
         munmap(begin, size_t(aligned - begin));
-    if (aligned + mappedLength < begin + reserved)
-        munmap(aligned + mappedLength, size_t(begin + reserved - (aligned + mappedLength)));
+    // Less than a huge page goes before the aligned start, so some always
+    // remains after its end.
+    munmap(aligned + mappedLength, size_t(begin + reserved - (aligned + mappedLength)));
     madvise(aligned, mappedLength, MADV_HUGEPAGE);
     // Kernels before 5.14 cannot populate this way; there the first writes
     // fault the pages in.
