@@ -2,18 +2,20 @@
 # the project needs when any is missing, then configures and builds.
 # Source it; it expects ROOT to be the repository's top folder.
 #
-# The names are those that Debian 12 and Ubuntu 24.04 share (on Ubuntu some
-# come from the universe component), so the same list serves both.
+# The names are those that Debian 12, Debian 13 and Ubuntu 24.04 share (on
+# Ubuntu some come from the universe component), so one list serves all three:
+# unversioned clang, and fonts-liberation2, which on Debian 13 is a
+# transitional package that brings the same typeface.
 
 PACKAGES="
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n
     libjpeg-dev libjpeg-turbo-progs
-    fonts-liberation2 fonts-urw-base35
+    fonts-liberation2 fonts-urw-base35 fontconfig
     xvfb openbox xdotool wmctrl x11-utils
     sway wtype grim qt6-wayland
     python3 python3-pil
-    libbenchmark-dev valgrind clang-14 libclang-rt-14-dev
+    libbenchmark-dev valgrind clang libclang-rt-dev
     strace
     desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
     lintian man-db git
@@ -57,8 +59,8 @@ install_missing_packages() {
         setup_failed "apt-get update failed; check the network and the package sources, then run this again"
     # shellcheck disable=SC2086
     $as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing ||
-        setup_failed "apt-get could not install:$missing (this set-up supports Debian 12 and Ubuntu 24.04" \
-                     "with universe; elsewhere install them by hand, see the README)"
+        setup_failed "apt-get could not install:$missing (this set-up supports Debian 12 and 13 and" \
+                     "Ubuntu 24.04 with universe; elsewhere install them by hand, see the README)"
 }
 
 # configure_and_build BUILD_DIR [extra cmake arguments...]

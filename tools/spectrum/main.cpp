@@ -22,11 +22,9 @@
 
 namespace {
 
-// Fonts come straight from their files (Debian package fonts-urw-base35), not
-// by family name: several installed copies share these family names, and the
-// desktop's font configuration would decide which one is used.
-constexpr auto kLabelFontFile = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Bold.otf";
-constexpr auto kCaptionFontFile = "/usr/share/fonts/opentype/urw-base35/NimbusSansNarrow-Bold.otf";
+// The font files that the build found (fonts-urw-base35).
+constexpr auto kLabelFontFile = SPECTRUM_LABEL_FONT;
+constexpr auto kCaptionFontFile = SPECTRUM_CAPTION_FONT;
 // Digits 11 pixels tall for the numbers and labels; capitals 14, x-height 10
 // and descenders 4 for the captions, narrow so "Sonnenspektrum" fits its box.
 constexpr double kLabelPixelSize = 15.0;
