@@ -32,8 +32,20 @@ std::pair<int, int> repaintSpan(qreal scale, int from, int to)
     return {first, last};
 }
 
-// Holds a widget's wish to be opaque and grants it anew whenever the widget
-// changes screens, since the new screen may be scaled differently.
+// Whether the event may come with a new scale. Since Qt 6.6 a window's scale
+// can change on the same screen: on Wayland the compositor tells a
+// fractional scale only after the first frame, painted at a whole one.
+bool changesScale(QEvent::Type type)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (type == QEvent::DevicePixelRatioChange)
+        return true;
+#endif
+    return type == QEvent::ScreenChangeInternal;
+}
+
+// Holds a widget's wish to be opaque and grants it anew whenever the widget's
+// scale may have changed.
 class OpaqueWish : public QObject
 {
     Q_OBJECT
@@ -54,7 +66,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::ScreenChangeInternal)
+        if (changesScale(event->type()))
             apply(static_cast<QWidget *>(watched), m_opaque);
         return false;
     }

@@ -96,8 +96,8 @@ void paintPerClipRect(QPainter &painter, Paint paint)
 // Lets Qt skip painting beneath widget when it paints all of itself, but
 // only on a whole-number scale: at a fractional one Qt may leave a device
 // column or row at the widget's edge to neither the widget nor its parent,
-// and then nothing paints it. The wish is granted anew whenever the widget
-// changes screens.
+// and then nothing paints it. The wish is granted anew whenever the widget's
+// scale may have changed: on another screen, or on the same one.
 void setOpaque(QWidget *widget, bool opaque);
 
 } // namespace DevicePixels

@@ -181,19 +181,30 @@ class Desktop(Session):
 class SwayDesktop(Session):
     """A headless Wayland desktop: sway without any input device, drawing in
     memory. Keys come from a virtual keyboard (wtype), screenshots from grim;
-    swaymsg finds windows, moves the focus and asks windows to close."""
+    swaymsg finds windows, moves the focus and asks windows to close. The
+    screen may be scaled; its size is in device pixels, as grim's screenshots
+    are."""
 
     CONFIG = """
 xwayland disable
-output HEADLESS-1 resolution {width}x{height} position 0 0
+output HEADLESS-1 resolution {width}x{height} position 0 0 scale {scale}
 workspace 1 output HEADLESS-1
 workspace 2 output HEADLESS-2
 assign [app_id="{app_id}"] workspace 1
 """
+    # At a fractional scale, sway shows a window's buffer pixel for pixel only
+    # where the window's box lies on whole device pixels; the title bar's odd
+    # height would put the contents half a device pixel down, and sway would
+    # then stretch them to the rounded box. Tiled windows get a border of 2
+    # pixels instead, 3 device pixels at 1.5.
+    FRACTIONAL_CONFIG = """
+default_border pixel 2
+"""
 
-    def __init__(self, app_id, width=1280, height=1024):
+    def __init__(self, app_id, width=1280, height=1024, scale=1):
         super().__init__(width, height)
         self.app_id = app_id
+        self.scale = scale
 
     def __enter__(self):
         server_runtime = Path(self.folder.name, "server")
@@ -201,7 +212,10 @@ assign [app_id="{app_id}"] workspace 1
         for folder in (server_runtime, client_runtime):
             folder.mkdir(mode=0o700)
         config = Path(self.folder.name, "config")
-        config.write_text(self.CONFIG.format(width=self.size[0], height=self.size[1], app_id=self.app_id))
+        text = self.CONFIG.format(width=self.size[0], height=self.size[1], scale=self.scale, app_id=self.app_id)
+        if self.scale != int(self.scale):
+            text += self.FRACTIONAL_CONFIG
+        config.write_text(text)
         server_env = {name: value for name, value in os.environ.items()
                       if name not in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK")}
         server_env.update(XDG_RUNTIME_DIR=str(server_runtime), HOME=self.folder.name,
@@ -249,10 +263,15 @@ assign [app_id="{app_id}"] workspace 1
         return wait_until(lambda: find(json.loads(self.run("swaymsg", "-t", "get_tree").stdout)),
                           f"a window with the app id {self.app_id}")
 
-    def origin(self):
+    def contents(self):
+        """Left, top, width and height of the window's contents, in logical
+        pixels."""
         window = self.window()
-        return (window["rect"]["x"] + window["window_rect"]["x"],
-                window["rect"]["y"] + window["window_rect"]["y"])
+        outer, inner = window["rect"], window["window_rect"]
+        return outer["x"] + inner["x"], outer["y"] + inner["y"], inner["width"], inner["height"]
+
+    def origin(self):
+        return self.contents()[:2]
 
     def command(self, command):
         self.run("swaymsg", f'[app_id="{self.app_id}"] {command}')

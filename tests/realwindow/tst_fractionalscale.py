@@ -13,27 +13,23 @@ import unittest
 from pathlib import Path
 
 from desktop import Desktop, wait_until
-from views import (BACK_BUTTON, INFO_BUTTON, LAYOUT, OVERVIEW, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE,
-                   differs, scaled_box, scaled_point)
+from views import (BACK_BUTTON, INFO_BUTTON, KEY_STEPS, OVERVIEW, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE,
+                   OnePieceSteps, differs, scaled_box, scaled_point)
 
 PROGRAM = sys.argv.pop(1)
 SCREENSHOTS = Path(sys.argv.pop(1))
 SCALE = float(sys.argv.pop(1))
 
-MARKER_ROWS = (7, 220)
 # The info page's vertical scroll bar, right inside the scroll box's edge.
 INFO_DOWN_ARROW = (8 + 40 + 855, 8 + 16 + 647)
 INFO_TROUGH = (8 + 40 + 855, 8 + 16 + 600)
 
 
-def overview_column(p):
-    """The overview column of the marker, or None where it lies beyond the
-    picture's last shown column."""
-    column = (p + 1) // 3
-    return column if column < OVERVIEW_SIZE[0] else None
+class FractionalScale(OnePieceSteps, unittest.TestCase):
+    scale = SCALE
+    screenshots = SCREENSHOTS
+    shot_prefix = "fractional"
 
-
-class FractionalScale(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         SCREENSHOTS.mkdir(parents=True, exist_ok=True)
@@ -44,21 +40,11 @@ class FractionalScale(unittest.TestCase):
         self.window = self.desktop.window("Kelvaro", self.program)
         wait_until(lambda: self.desktop.maximized(self.window), "the window to be maximized")
 
-    def layout(self):
-        """The screen inside the window's layout, read when the window has
-        stopped changing."""
-        def stable():
-            box = scaled_box(self.desktop.origin(self.window), LAYOUT[:2], LAYOUT[2:], SCALE)
-            first = self.desktop.screenshot().crop(box)
-            second = self.desktop.screenshot().crop(box)
-            return None if differs(first, second) else first
-        return wait_until(stable, "the window to stop changing")
+    def origin(self):
+        return self.desktop.origin(self.window)
 
-    def changed_layout(self, before, what):
-        def changed():
-            now = self.layout()
-            return now if differs(now, before) else None
-        return wait_until(changed, what)
+    def press(self, key):
+        self.desktop.run("xdotool", "key", key)
 
     def painted_afresh(self):
         """The layout after the window was resized away and back, which
@@ -71,57 +57,12 @@ class FractionalScale(unittest.TestCase):
                    "the window to be maximized again")
         return self.layout()
 
-    def assertPaintedInOnePiece(self, shown, name):
-        fresh = self.painted_afresh()
-        ghosts = differs(shown, fresh)
-        if ghosts:
-            shown.save(SCREENSHOTS / f"fractional-{name}-shown.png")
-            fresh.save(SCREENSHOTS / f"fractional-{name}-fresh.png")
-        # Each step is reported on its own, and the next one starts from the
-        # fresh painting.
-        with self.subTest(step=name):
-            self.assertIsNone(ghosts, f"the window differs from a fresh painting of it in {ghosts}")
-        return fresh
-
-    def assertOverviewMarkerMoved(self, before, after, old, new):
-        """In the overview, only the columns of the old and the new marker
-        differ, and the new marker inverts the picture."""
-        def columns(column):
-            left = round((OVERVIEW[0] + column) * SCALE)
-            return left - 2, left + round(SCALE) + 3
-        overview = (round(OVERVIEW[0] * SCALE), round(OVERVIEW[1] * SCALE),
-                    round((OVERVIEW[0] + OVERVIEW_SIZE[0]) * SCALE), round((OVERVIEW[1] + OVERVIEW_SIZE[1]) * SCALE))
-        changed = differs(before.crop(overview), after.crop(overview))
-        if old == new:
-            self.assertIsNone(changed, "the overview changed although its marker did not move")
-            return
-        self.assertIsNotNone(changed, "the overview marker did not move")
-        spans = [columns(column) for column in (old, new) if column is not None]
-        self.assertGreaterEqual(overview[0] + changed[0], min(span[0] for span in spans))
-        self.assertLessEqual(overview[0] + changed[2], max(span[1] for span in spans))
-        if new is None:
-            return
-
-        top = round((OVERVIEW[1] + MARKER_ROWS[0]) * SCALE) + 2
-        bottom = round((OVERVIEW[1] + MARKER_ROWS[1]) * SCALE) - 2
-        was, now = before.load(), after.load()
-
-        def inverts(x):
-            return all(now[x, y] == tuple(255 - c for c in was[x, y]) for y in range(top, bottom))
-        self.assertTrue(any(inverts(x) for x in range(*columns(new))),
-                        f"no inverted column near overview column {new}")
-
     def test_steps_paint_like_a_fresh_window(self):
         shown = self.layout()
         fresh = self.assertPaintedInOnePiece(shown, "start")
         p = 730
-        for key, new in (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("Home", 0),
-                         ("End", 3000)):
-            self.desktop.run("xdotool", "key", key)
-            shown = self.changed_layout(fresh, f"the window to change after {key}")
-            before, fresh = fresh, self.assertPaintedInOnePiece(shown, f"{key}-to-{new}")
-            with self.subTest(step=f"{key}-to-{new}"):
-                self.assertOverviewMarkerMoved(before, fresh, overview_column(p), overview_column(new))
+        for key, new in KEY_STEPS:
+            fresh = self.assertKeyStep(fresh, key, p, new)
             p = new
 
         at_end = fresh

@@ -1,10 +1,14 @@
 """What the program's window must show, from its layout and its pictures,
-and where: places are in the window's own pixels, before any scaling."""
+and where: places are in the window's own pixels, before any scaling. Also
+the checks that the tests on fractionally scaled screens share."""
 
 import io
+import math
 import subprocess
 
 from PIL import Image, ImageChops
+
+from desktop import wait_until
 
 # Places in the window's client area, from its layout.
 OVERVIEW = (8 + 19, 8 + 18)          # Image1 inside Panel1
@@ -19,6 +23,11 @@ INFO_PICTURE = (8 + 40 + 2 + 24, 8 + 16 + 2)   # Image2 in ScrollBox1's viewport
 INFO_VISIBLE_ROWS = 653
 # Everything the layout places: the two panels and the info page over them.
 LAYOUT = (0, 0, 8 + 1037 + 8, 344 + 369 + 8)
+# The overview rows the marker inverts.
+MARKER_ROWS = (7, 220)
+# The keys of the steps through the view from pixel 730, each with the pixel
+# it leads to.
+KEY_STEPS = (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("Home", 0), ("End", 3000))
 
 
 def inverted(image):
@@ -37,6 +46,111 @@ def scaled_box(origin, place, size, scale):
     """The screen rectangle of a place in the window drawn at this scale."""
     left, top = scaled_point(origin, place, scale)
     return (left, top, left + round(size[0] * scale), top + round(size[1] * scale))
+
+
+def overview_column(p):
+    """The overview column of the marker, or None where it lies beyond the
+    picture's last shown column."""
+    column = (p + 1) // 3
+    return column if column < OVERVIEW_SIZE[0] else None
+
+
+def at_device_centres(picture, place, scale):
+    """The picture at place in the window as a painting at this scale shows
+    it: each device pixel shows the picture pixel its centre lies in, whole,
+    unblended with its neighbours. Returns that painting and its box in the
+    window's device pixels."""
+    def span(start, length):
+        first = math.ceil(start * scale - 0.5)
+        end = math.ceil((start + length) * scale - 0.5)
+        return first, end, [math.floor((device + 0.5) / scale) - start for device in range(first, end)]
+    left, right, columns = span(place[0], picture.width)
+    top, bottom, rows = span(place[1], picture.height)
+    wide = Image.new(picture.mode, (right - left, picture.height))
+    for x, column in enumerate(columns):
+        wide.paste(picture.crop((column, 0, column + 1, picture.height)), (x, 0))
+    shown = Image.new(picture.mode, (right - left, bottom - top))
+    for y, row in enumerate(rows):
+        shown.paste(wide.crop((0, row, wide.width, row + 1)), (0, y))
+    return shown, (left, top, right, bottom)
+
+
+class OnePieceSteps:
+    """Checks for a test case (unittest.TestCase) of the window on a screen
+    scaled by a fraction, where picture pixels are resampled and every partial
+    repaint must meet the pixels around it exactly. The test case has desktop,
+    scale, screenshots and shot_prefix, origin() (the top left of the window's
+    client area in the screenshot's pixels), press(key), and painted_afresh(),
+    which has the window painted anew in one piece and returns layout()."""
+
+    def layout(self):
+        """The screen inside the window's layout, read when the window has
+        stopped changing."""
+        def stable():
+            box = scaled_box(self.origin(), LAYOUT[:2], LAYOUT[2:], self.scale)
+            first = self.desktop.screenshot().crop(box)
+            second = self.desktop.screenshot().crop(box)
+            return None if differs(first, second) else first
+        return wait_until(stable, "the window to stop changing")
+
+    def changed_layout(self, before, what):
+        def changed():
+            now = self.layout()
+            return now if differs(now, before) else None
+        return wait_until(changed, what)
+
+    def assertPaintedInOnePiece(self, shown, name):
+        fresh = self.painted_afresh()
+        ghosts = differs(shown, fresh)
+        if ghosts:
+            shown.save(self.screenshots / f"{self.shot_prefix}-{name}-shown.png")
+            fresh.save(self.screenshots / f"{self.shot_prefix}-{name}-fresh.png")
+        # Each step is reported on its own, and the next one starts from the
+        # fresh painting.
+        with self.subTest(step=name):
+            self.assertIsNone(ghosts, f"the window differs from a fresh painting of it in {ghosts}")
+        return fresh
+
+    def assertOverviewMarkerMoved(self, before, after, old, new):
+        """In the overview, only the columns of the old and the new marker
+        differ, and the new marker inverts the picture."""
+        scale = self.scale
+
+        def columns(column):
+            left = round((OVERVIEW[0] + column) * scale)
+            return left - 2, left + round(scale) + 3
+        overview = (round(OVERVIEW[0] * scale), round(OVERVIEW[1] * scale),
+                    round((OVERVIEW[0] + OVERVIEW_SIZE[0]) * scale), round((OVERVIEW[1] + OVERVIEW_SIZE[1]) * scale))
+        changed = differs(before.crop(overview), after.crop(overview))
+        if old == new:
+            self.assertIsNone(changed, "the overview changed although its marker did not move")
+            return
+        self.assertIsNotNone(changed, "the overview marker did not move")
+        spans = [columns(column) for column in (old, new) if column is not None]
+        self.assertGreaterEqual(overview[0] + changed[0], min(span[0] for span in spans))
+        self.assertLessEqual(overview[0] + changed[2], max(span[1] for span in spans))
+        if new is None:
+            return
+
+        top = round((OVERVIEW[1] + MARKER_ROWS[0]) * scale) + 2
+        bottom = round((OVERVIEW[1] + MARKER_ROWS[1]) * scale) - 2
+        was, now = before.load(), after.load()
+
+        def inverts(x):
+            return all(now[x, y] == tuple(255 - c for c in was[x, y]) for y in range(top, bottom))
+        self.assertTrue(any(inverts(x) for x in range(*columns(new))),
+                        f"no inverted column near overview column {new}")
+
+    def assertKeyStep(self, fresh, key, p, new):
+        """Presses key in the view at pixel p, which leads to pixel new, where
+        the window must look as painted afresh and the overview marker must
+        have moved; returns the fresh painting."""
+        self.press(key)
+        shown = self.changed_layout(fresh, f"the window to change after {key}")
+        before, fresh = fresh, self.assertPaintedInOnePiece(shown, f"{key}-to-{new}")
+        with self.subTest(step=f"{key}-to-{new}"):
+            self.assertOverviewMarkerMoved(before, fresh, overview_column(p), overview_column(new))
+        return fresh
 
 
 class Views:
