@@ -7,6 +7,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 
@@ -103,10 +104,53 @@ QMargins RestoredBounds::frameMargins() const
         &std::free);
     if (!extents || extents->format != 32 || xcb_get_property_value_length(extents.get()) != 16)
         return {};
-    // Left, right, top, bottom, in screen pixels; the window's geometry is
-    // in its own, scaled ones.
     const auto *value = static_cast<const quint32 *>(xcb_get_property_value(extents.get()));
-    const qreal ratio = m_window->devicePixelRatioF();
-    return QMargins(qRound(value[0] / ratio), qRound(value[2] / ratio), qRound(value[1] / ratio),
-                    qRound(value[3] / ratio));
+    return toLogical({value[0], value[1], value[2], value[3]}, m_window->devicePixelRatioF(), frameGrowth());
+}
+
+// How much larger than the client window the window manager's frame window
+// is, in X pixels: the frame is the client's ancestor just below the root.
+std::optional<QSize> RestoredBounds::frameGrowth() const
+{
+    xcb_connection_t *connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    const auto geometry = [connection](xcb_window_t window) -> std::optional<QSize> {
+        const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> reply(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+        if (!reply)
+            return std::nullopt;
+        return QSize(reply->width + 2 * reply->border_width, reply->height + 2 * reply->border_width);
+    };
+    const xcb_window_t client = m_window->winId();
+    xcb_window_t frame = client;
+    for (;;) {
+        const std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, frame), nullptr), &std::free);
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        frame = tree->parent;
+    }
+    if (frame == client)
+        return std::nullopt;
+    const std::optional<QSize> outer = geometry(frame);
+    const std::optional<QSize> inner = geometry(client);
+    if (!outer || !inner)
+        return std::nullopt;
+    return *outer - *inner;
+}
+
+QMargins RestoredBounds::toLogical(const std::array<quint32, 4> &extents, qreal ratio,
+                                   const std::optional<QSize> &frameGrowth)
+{
+    const auto [left, right, top, bottom] = extents;
+    // A scaled frame's edges are rounded, so the unscaled reading may miss
+    // its growth by a pixel on each side.
+    const bool unscaled = frameGrowth && ratio != 1
+        && std::abs(frameGrowth->width() - (left + right) * ratio) <= 2
+        && std::abs(frameGrowth->height() - (top + bottom) * ratio) <= 2
+        && frameGrowth->height() != int(top + bottom);
+    if (unscaled)
+        return QMargins(left, top, right, bottom);
+    return QMargins(qRound(left / ratio), qRound(top / ratio), qRound(right / ratio), qRound(bottom / ratio));
 }

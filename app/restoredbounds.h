@@ -3,7 +3,9 @@
 #include <QMargins>
 #include <QObject>
 #include <QRect>
+#include <QSize>
 
+#include <array>
 #include <optional>
 
 class QWidget;
@@ -19,6 +21,14 @@ class RestoredBounds : public QObject
 public:
     RestoredBounds(QWidget *window, const QRect &bounds);
 
+    // The frame's extents (left, right, top, bottom, as _NET_FRAME_EXTENTS
+    // holds them) in the window's logical pixels. Window managers give them
+    // in X pixels, but KWin on Xwayland gives them unscaled while it draws
+    // the frame scaled. The frame window's growth over the client window, in
+    // X pixels, tells the two apart; without it, X pixels are assumed.
+    static QMargins toLogical(const std::array<quint32, 4> &extents, qreal ratio,
+                              const std::optional<QSize> &frameGrowth);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -26,6 +36,7 @@ private:
     void scheduleCheck();
     void check();
     QMargins frameMargins() const;
+    std::optional<QSize> frameGrowth() const;
 
     QWidget *m_window;
     QRect m_bounds;

@@ -113,5 +113,5 @@ std::unique_ptr<TBitmap> TBitmap::fromPixelResource(const QString &path)
 
 void TBitmap::draw(QPainter &painter, const QRect &area)
 {
-    painter.drawImage(area.topLeft(), m_image, area);
+    drawPicture(painter, m_image, area);
 }

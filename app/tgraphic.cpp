@@ -1,8 +1,12 @@
 #include "tgraphic.h"
 
+#include <QPaintEngine>
+#include <QPainter>
 #include <QResource>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 
 #include <sys/mman.h>
@@ -15,6 +19,65 @@ QByteArray resourceData(const QString &path)
     if (resource.compressionAlgorithm() != QResource::NoCompression)
         return resource.uncompressedData();
     return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
+}
+
+namespace {
+
+bool whole(qreal value)
+{
+    return value == std::floor(value);
+}
+
+// The first device pixel whose centre lies at or after edge.
+int firstCentreFrom(qreal edge)
+{
+    return int(std::ceil(edge - 0.5));
+}
+
+// For each device pixel from first to last, the picture pixel from from to
+// to that its centre lies in.
+QList<int> sampledPixels(int first, int last, qreal scale, qreal offset, int from, int to)
+{
+    QList<int> pixels;
+    pixels.reserve(last - first + 1);
+    for (int device = first; device <= last; ++device)
+        pixels.append(std::clamp(int(std::floor((device + 0.5 - offset) / scale)), from, to));
+    return pixels;
+}
+
+} // namespace
+
+void drawPicture(QPainter &painter, const QImage &picture, const QRect &area)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || picture.depth() != 32
+        || (whole(toDevice.m11()) && whole(toDevice.m22()) && whole(toDevice.dx()) && whole(toDevice.dy()))) {
+        painter.drawImage(area.topLeft(), picture, area);
+        return;
+    }
+    const QRectF mapped = toDevice.mapRect(QRectF(area));
+    QRect device(QPoint(firstCentreFrom(mapped.left()), firstCentreFrom(mapped.top())),
+                 QPoint(firstCentreFrom(mapped.right()) - 1, firstCentreFrom(mapped.bottom()) - 1));
+    const QRegion clip = painter.paintEngine()->systemClip();
+    if (!clip.isEmpty())
+        device &= clip.boundingRect();
+    if (device.isEmpty())
+        return;
+    const QList<int> columns = sampledPixels(device.left(), device.right(), toDevice.m11(), toDevice.dx(),
+                                             area.left(), area.right());
+    const QList<int> rows = sampledPixels(device.top(), device.bottom(), toDevice.m22(), toDevice.dy(),
+                                          area.top(), area.bottom());
+    QImage sampled(device.size(), picture.format());
+    for (int y = 0; y < device.height(); ++y) {
+        const auto *source = reinterpret_cast<const quint32 *>(picture.constScanLine(rows[y]));
+        auto *line = reinterpret_cast<quint32 *>(sampled.scanLine(y));
+        for (int x = 0; x < device.width(); ++x)
+            line[x] = source[columns[x]];
+    }
+    painter.save();
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    painter.drawImage(device.topLeft(), sampled);
+    painter.restore();
 }
 
 namespace {

@@ -33,6 +33,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Draws the part area of picture at its own place in the painter's
+// coordinates. On a fractionally scaled device each device pixel shows the
+// picture pixel that its centre lies in, whatever part of the picture a
+// repaint draws: Qt's scaled drawing picks the picture pixel from the edges
+// of the part drawn and of the clip, so a part repainted alone could show a
+// neighbouring row or column where the whole picture shows another.
+void drawPicture(QPainter &painter, const QImage &picture, const QRect &area);
+
 // The bytes of a compiled-in picture. Pictures are stored uncompressed, so
 // this refers to the program's own data without copying it. Throws
 // EInvalidGraphic when there is no such resource.

@@ -123,5 +123,5 @@ const QImage &TJPEGImage::decoded()
 
 void TJPEGImage::draw(QPainter &painter, const QRect &area)
 {
-    painter.drawImage(area.topLeft(), decoded(), area);
+    drawPicture(painter, decoded(), area);
 }

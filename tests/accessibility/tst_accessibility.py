@@ -52,8 +52,7 @@ class Accessibility(unittest.TestCase):
         os.environ["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
         self.desktop = self.enterContext(Desktop())
         self.program = self.desktop.start([PROGRAM])
-        self.addCleanup(self.program.stderr.close)
-        self.desktop.window("Kelvaro")
+        self.desktop.window("Kelvaro", self.program)
         self.application = wait_until(self.find_application, "the program on the accessibility bus")
         self.controls = {(n.getRole(), n.name): n for n in nodes(self.application)}
 
@@ -111,7 +110,7 @@ class Accessibility(unittest.TestCase):
         self.press(BACK)
         self.wait_for_view(SPECTRUM_VIEW, INFO_PAGE, "the spectrum view after Zurück")
         self.press(END)
-        self.assertEqual(self.program.wait(10), 0, self.program.stderr.read())
+        self.assertEqual(self.program.wait(10), 0, self.desktop.report(self.program))
 
 
 if __name__ == "__main__":

@@ -1,8 +1,9 @@
 """A whole session of the built program under strace, on an X desktop, with
-a fresh empty home and working folder: start, keys, Info, Zurück, close.
-The program must open no file for writing outside the toolkit's runtime
-folder, leave nothing in the home or working folder but the font library's
-cache, and open no socket but the one to the X display."""
+a fresh empty home and working folder and a session bus of its own, as every
+desktop has: start, keys, Info, Zurück, close. The program must open no file
+for writing outside the toolkit's runtime folder, leave nothing in the home or
+working folder but the font library's cache, and connect to nothing but the X
+display and the session bus."""
 
 import os
 import re
@@ -63,25 +64,34 @@ class NoTraces(unittest.TestCase):
             font_cache = home / ".cache" / "fontconfig"
             trace_file = scratch / "trace"
 
+            # Without a session bus, libdbus would launch one itself where
+            # dbus-x11 is installed, and strace -f would follow that daemon
+            # and wait for it.
+            bus = scratch / "bus"
             with Desktop() as desktop:
-                env = dict(desktop.env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime))
-                for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "DBUS_SESSION_BUS_ADDRESS"):
+                desktop.start(["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--address=unix:path={bus}"])
+                wait_until(bus.exists, "the session bus")
+                env = dict(desktop.env, HOME=str(home), XDG_RUNTIME_DIR=str(runtime),
+                           DBUS_SESSION_BUS_ADDRESS=f"unix:path={bus}")
+                for name in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"):
                     env.pop(name, None)
-                program = subprocess.Popen(
-                    ["strace", "-f", "-s", "512", "-o", str(trace_file), "-e", "trace=" + TRACED, PROGRAM],
-                    cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                errors = scratch / "stderr"
+                with errors.open("w") as stderr:
+                    program = subprocess.Popen(
+                        ["strace", "-f", "-s", "512", "-o", str(trace_file), "-e", "trace=" + TRACED, PROGRAM],
+                        cwd=work, env=env, stdout=subprocess.DEVNULL, stderr=stderr, text=True)
+                program.errors_file = errors
                 desktop.processes.append(program)
-                self.session(desktop)
-                _, errors = program.communicate(timeout=20)
-                self.assertEqual(program.returncode, 0, errors)
+                self.session(desktop, program)
+                self.assertEqual(program.wait(20), 0, desktop.report(program))
                 display = desktop.env["DISPLAY"].lstrip(":").split(".")[0]
 
             trace = trace_file.read_text()
-            self.check_trace(trace, work, runtime, font_cache, display)
+            self.check_trace(trace, work, runtime, font_cache, display, bus)
             self.check_folders(home, work, font_cache)
 
-    def session(self, desktop):
-        window = desktop.window("Kelvaro")
+    def session(self, desktop, program):
+        window = desktop.window("Kelvaro", program)
         ox, oy = desktop.origin(window)
         view = (ox + SPECTRUM_VIEW[0], oy + SPECTRUM_VIEW[1], ox + SPECTRUM_VIEW[2], oy + SPECTRUM_VIEW[3])
 
@@ -104,7 +114,7 @@ class NoTraces(unittest.TestCase):
         wait_until(lambda: settled(info), "the spectrum view after Zurück")
         desktop.run("wmctrl", "-c", "Kelvaro")
 
-    def check_trace(self, trace, work, runtime, font_cache, display):
+    def check_trace(self, trace, work, runtime, font_cache, display, bus):
         allowed = (runtime, font_cache)
         writes, refused, sockets, connections = [], [], [], []
         for name, arguments, result in calls(trace):
@@ -133,8 +143,8 @@ class NoTraces(unittest.TestCase):
                 address = target.group(1) + target.group(2)
                 connections.append(f"{address} = {result}")
                 if result == 0:
-                    self.assertRegex(address, rf"^@?/tmp/\.X11-unix/X{display}$",
-                                     "connected to something other than the X display")
+                    self.assertTrue(re.match(rf"^@?/tmp/\.X11-unix/X{display}$", address) or address == str(bus),
+                                    f"connected to something other than the X display and the session bus: {address}")
 
         # A trace read wrongly would show nothing at all.
         self.assertTrue(any(re.match(rf"^@?/tmp/\.X11-unix/X{display} = 0$", c) for c in connections),

@@ -182,8 +182,22 @@ class DebianPackage(unittest.TestCase):
         summary, _, long_description = self.field("Description").partition("\n")
         self.assertTrue(summary and long_description.strip())
         depends = {d.split()[0] for d in self.field("Depends").split(", ")}
-        self.assertLessEqual({"libqt6core6", "libqt6gui6", "libqt6widgets6", "libjpeg62-turbo",
-                              "fonts-liberation2", "qt6-translations-l10n"}, depends)
+        self.assertLessEqual({"fonts-liberation2", "qt6-translations-l10n"}, depends)
+        # The packages that hold the libraries the program links, whatever
+        # a release names them (Debian 13 renamed several for 64-bit time).
+        libraries = self.linked_library_packages()
+        for name in ("Qt6Core", "Qt6Gui", "Qt6Widgets", "jpeg"):
+            self.assertIn(libraries.get(name), depends, name)
+
+    def linked_library_packages(self):
+        """Library name (libQt6Core.so.6 gives Qt6Core) to the package that
+        holds the file the program is linked against on this system."""
+        linked = run("ldd", str(self.extracted / PROGRAM)).stdout
+        packages = {}
+        for name, path in re.findall(r"^\s*lib(Qt6\w+|jpeg)\.so\S*\s+=>\s+(\S+)", linked, re.MULTILINE):
+            owner = run("dpkg-query", "-S", os.path.realpath(path)).stdout
+            packages[name] = owner.split(":")[0]
+        return packages
 
     def test_holds_program_entry_metainfo_icons_and_documents(self):
         listing = run("dpkg-deb", "-c", str(self.deb)).stdout.splitlines()
@@ -265,13 +279,13 @@ class DebianPackage(unittest.TestCase):
     def test_extracted_program_starts_and_ends_with_exit_code_0(self):
         with Desktop() as desktop:
             program = desktop.start([str(self.extracted / PROGRAM)])
-            window = desktop.window("Kelvaro")
+            window = desktop.window("Kelvaro", program)
             # Task bars find the menu entry of an X11 window by its class.
             wm_class = desktop.run("xprop", "-id", str(window), "WM_CLASS").stdout
             self.assertEqual(wm_class.split(", ")[-1].strip().strip('"'),
                              desktop_entry(self.extracted)["StartupWMClass"])
             desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
 
 if __name__ == "__main__":

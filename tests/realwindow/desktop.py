@@ -35,8 +35,6 @@ class Session:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait()
-            if process.stderr:
-                process.stderr.close()
         self.processes.clear()
 
     def _start(self, argv, **kwargs):
@@ -47,11 +45,27 @@ class Session:
         return process
 
     def start(self, argv, **environment):
-        """Starts a program on this desktop; its stderr is kept for the report."""
-        process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                   env=dict(self.env, **environment), text=True)
+        """Starts a program on this desktop; its stderr is kept in a file for
+        the report, readable while it still runs (errors())."""
+        errors = tempfile.NamedTemporaryFile("w+", prefix="stderr-", dir=self.folder.name, delete=False)
+        with errors:
+            process = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=errors,
+                                       env=dict(self.env, **environment), text=True)
+        process.errors_file = errors.name
         self.processes.append(process)
         return process
+
+    @staticmethod
+    def errors(process):
+        """What the program wrote to stderr so far."""
+        return Path(process.errors_file).read_text(errors="replace")
+
+    def report(self, process):
+        """The program's state for a failure message: its exit code, if it
+        has ended, and its stderr."""
+        code = process.poll()
+        state = "still running" if code is None else f"ended with exit code {code}"
+        return f"the program {state}; its stderr:\n{self.errors(process) or '(nothing)'}"
 
     def run(self, *argv):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=20)
@@ -111,15 +125,24 @@ class Desktop(Session):
             return self.run("wmctrl", "-m").returncode == 0
         return wait_until(started, "openbox to start") is True
 
-    def window(self, title):
-        """The id of the top-level window with this exact title, once it is mapped."""
+    def window(self, title, program):
+        """The id of program's top-level window with this exact title, once it
+        is mapped. If the program ends first or the window never comes, the
+        failure says how the program ended and what it wrote to stderr."""
         def find():
+            if program.poll() is not None:
+                raise AssertionError(f"no window titled {title!r}: {self.report(program)}")
             for line in self.run("wmctrl", "-l").stdout.splitlines():
                 fields = line.split(None, 3)
                 if len(fields) == 4 and fields[3] == title:
                     return int(fields[0], 16)
             return None
-        return wait_until(find, f"a window titled {title!r}")
+        try:
+            return wait_until(find, f"a window titled {title!r}")
+        except AssertionError as failure:
+            if "timed out" not in str(failure):
+                raise
+            raise AssertionError(f"{failure}: {self.report(program)}") from None
 
     def client_area(self, window):
         """Left, top, width and height of the window's client area on the screen."""

@@ -41,7 +41,7 @@ class FractionalScale(unittest.TestCase):
     def setUp(self):
         self.desktop = self.enterContext(Desktop(round(1280 * SCALE), round(1100 * SCALE)))
         self.program = self.desktop.start([PROGRAM], QT_SCALE_FACTOR=str(SCALE))
-        self.window = self.desktop.window("Kelvaro")
+        self.window = self.desktop.window("Kelvaro", self.program)
         wait_until(lambda: self.desktop.maximized(self.window), "the window to be maximized")
 
     def layout(self):
@@ -140,7 +140,7 @@ class FractionalScale(unittest.TestCase):
                               "Zurück did not bring back the view as it was")
 
         self.desktop.run("wmctrl", "-c", "Kelvaro")
-        self.assertEqual(self.program.wait(10), 0, self.program.stderr.read())
+        self.assertEqual(self.program.wait(10), 0, self.desktop.report(self.program))
 
 
 if __name__ == "__main__":

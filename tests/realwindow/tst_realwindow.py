@@ -58,7 +58,7 @@ class RealWindow(unittest.TestCase):
         """Starts the program and waits until its window is maximized;
         returns the process and its window."""
         program = desktop.start([PROGRAM], QT_SCALE_FACTOR=str(SCALE))
-        window = desktop.window("Kelvaro")
+        window = desktop.window("Kelvaro", program)
         wait_until(lambda: desktop.maximized(window), "the window to be maximized")
         return program, window
 
@@ -79,7 +79,7 @@ class RealWindow(unittest.TestCase):
                 wait_until(lambda: self.shows(desktop, window, p), f"the view at pixel {p} after {key}")
 
             desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
     def test_first_view_without_activation(self):
         with self.desktop(focus_new=False) as desktop:
@@ -91,7 +91,7 @@ class RealWindow(unittest.TestCase):
             desktop.run("xdotool", "key", "Right")
             wait_until(lambda: self.shows(desktop, window, 731), "the view at pixel 731 after Right")
             desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
     def test_info_page_and_back(self):
         with self.desktop() as desktop:
@@ -106,13 +106,13 @@ class RealWindow(unittest.TestCase):
             self.click(desktop, window, BACK_BUTTON)
             wait_until(lambda: self.shows(desktop, window, 3000), "the view at pixel 3000 after Zurück")
             desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
     def test_end_button(self):
         with self.desktop() as desktop:
             program, window, _ = self.start_program(desktop)
             self.click(desktop, window, END_BUTTON)
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
     def test_small_screen_scrolls_to_the_bottom(self):
         with self.desktop() as desktop:
@@ -167,7 +167,7 @@ class RealWindow(unittest.TestCase):
             wait_until(lambda: desktop.frame(window) == RESTORED_BOUNDS,
                        "the frame at its bounds after the second restore", timeout=5)
             desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
 
 if __name__ == "__main__":

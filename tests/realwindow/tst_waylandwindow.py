@@ -51,7 +51,7 @@ class WaylandWindow(unittest.TestCase):
     def assertEndsWhenClosed(self, desktop, program):
         """The compositor asks the window to close; the program ends with 0."""
         desktop.command("kill")
-        self.assertEqual(program.wait(10), 0, program.stderr.read())
+        self.assertEqual(program.wait(10), 0, desktop.report(program))
 
     def test_unfocused_start_keys_info_page_and_close_box(self):
         with SwayDesktop(APP_ID) as desktop:
@@ -97,7 +97,7 @@ class WaylandWindow(unittest.TestCase):
             program, _ = self.start_program(desktop)
             wait_until(lambda: desktop.window()["focused"], "the window to get the focus")
             self.press(desktop, "Tab", "Tab", "Tab", "space")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
 
 if __name__ == "__main__":
