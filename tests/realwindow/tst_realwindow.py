@@ -119,7 +119,7 @@ class RealWindow(unittest.TestCase):
             program, window, shot = self.start_program(desktop)
             credit = shot.crop(scaled_box(desktop.origin(window), CREDIT_LABEL, CREDIT_LABEL_SIZE, SCALE))
             desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
         with Desktop(1366 * SCALE, 768 * SCALE, task_bar=72 * SCALE) as desktop:
             program, window = self.start_maximized(desktop)
@@ -146,7 +146,7 @@ class RealWindow(unittest.TestCase):
             desktop.run("xdotool", "key", "Right")
             wait_until(lambda: shows_bottom(731), "the view at pixel 731 after Right, scrolled")
             desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(10), 0, program.stderr.read())
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
 
     @unittest.skipIf(SCALE != 1, "the stored bounds are in unscaled pixels")
     def test_restored_bounds(self):
