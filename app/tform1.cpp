@@ -45,6 +45,12 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     ui->setupUi(this);
+    // The scroll area makes its content fill its background, and a content
+    // that does is moved by copying its pixels, which at a fractional scale
+    // leaves device pixels of the old place behind. Without the fill the
+    // content is painted anew, over the scroll area's own background in the
+    // form's colour.
+    ui->FormContents->setAutoFillBackground(false);
     applyPixelFontSizes(this);
     new RestoredBounds(this, NormalBounds);
     ui->Image1->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/overview.pixels")));

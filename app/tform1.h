@@ -9,7 +9,8 @@ class TForm1;
 }
 
 // The program's one window: the spectrum view with its magnifier, and the
-// info page laid over it.
+// info page laid over it. On a screen smaller than the layout the content
+// scrolls inside the window, at one picture pixel per logical pixel.
 class TForm1 : public QWidget
 {
     Q_OBJECT

@@ -72,9 +72,10 @@ class Session:
 
 
 class Desktop(Session):
-    def __init__(self, width=1280, height=1024, focus_new=True):
+    def __init__(self, width=1280, height=1024, focus_new=True, task_bar=0):
         super().__init__(width, height)
         self.focus_new = focus_new
+        self.task_bar = task_bar
 
     def __enter__(self):
         # Xvfb may hand out the number of a server that is still going away
@@ -100,12 +101,17 @@ class Desktop(Session):
         for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY"):
             self.env.pop(name, None)
         openbox = ["openbox", "--sm-disable"]
-        if not self.focus_new:
-            # New windows then appear without being activated, as some window
-            # managers do when the user works in another program meanwhile.
+        if not self.focus_new or self.task_bar:
             rc = Path("/etc/xdg/openbox/rc.xml").read_text()
+            if not self.focus_new:
+                # New windows then appear without being activated, as some window
+                # managers do when the user works in another program meanwhile.
+                rc = rc.replace("<focusNew>yes</focusNew>", "<focusNew>no</focusNew>")
+            # The rows a task bar takes at the bottom of the screen, which
+            # openbox keeps free of maximized windows.
+            rc = rc.replace("<bottom>0</bottom>", f"<bottom>{self.task_bar}</bottom>")
             private = Path(self.folder.name, "rc.xml")
-            private.write_text(rc.replace("<focusNew>yes</focusNew>", "<focusNew>no</focusNew>"))
+            private.write_text(rc)
             openbox += ["--config-file", str(private)]
         log = Path(self.folder.name, "openbox.log")
         with log.open("w") as output:

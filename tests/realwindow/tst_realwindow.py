@@ -3,15 +3,18 @@ scale (QT_SCALE_FACTOR): it starts maximized with its title and shows its first
 view even when the window manager does not activate it, keys move both
 markers, the info page shows the decoded info picture and "Zurück" brings the
 view back, both the close box and the "Ende" button end it with exit code 0,
-and un-maximized the window with its frame takes its stored bounds. At scale 2
-every picture pixel must be a crisp 2 x 2 square."""
+and un-maximized the window with its frame takes its stored bounds. On a
+1366 x 768 screen with a tall task bar the window is lower than its layout, and the
+mouse wheel scrolls its bottom into view. At scale 2 every picture pixel must
+be a crisp 2 x 2 square."""
 
 import sys
 import unittest
 from pathlib import Path
 
 from desktop import Desktop, wait_until
-from views import BACK_BUTTON, END_BUTTON, INFO_BUTTON, Views, scaled_point
+from views import (BACK_BUTTON, CREDIT_LABEL, CREDIT_LABEL_SIZE, END_BUTTON, INFO_BUTTON, LAYOUT, VIEWPORT,
+                   VIEWPORT_SIZE, Views, scaled_box, scaled_point)
 
 PROGRAM = sys.argv.pop(1)
 RESOURCES = Path(sys.argv.pop(1))
@@ -20,6 +23,9 @@ SCALE = int(sys.argv.pop(1))
 
 # The window's outer bounds (frame included) when it is not maximized.
 RESTORED_BOUNDS = (52, 126, 1179, 1000)
+# A bare spot of the lower panel, away from the spectrum scroll bar, which
+# takes the wheel itself.
+LOWER_PANEL_SPOT = (8 + 300, 344 + 20)
 
 
 class RealWindow(unittest.TestCase):
@@ -48,12 +54,18 @@ class RealWindow(unittest.TestCase):
         x, y = scaled_point(desktop.origin(window), place, SCALE)
         desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
-    def start_program(self, desktop):
-        """Starts the program and waits until it shows its first view,
-        maximized; returns the process, its window and that screenshot."""
+    def start_maximized(self, desktop):
+        """Starts the program and waits until its window is maximized;
+        returns the process and its window."""
         program = desktop.start([PROGRAM], QT_SCALE_FACTOR=str(SCALE))
         window = desktop.window("Kelvaro", program)
         wait_until(lambda: desktop.maximized(window), "the window to be maximized")
+        return program, window
+
+    def start_program(self, desktop):
+        """Starts the program and waits until it shows its first view,
+        maximized; returns the process, its window and that screenshot."""
+        program, window = self.start_maximized(desktop)
         shot = wait_until(lambda: self.shows(desktop, window, 730), "the view at pixel 730")
         return program, window, shot
 
@@ -100,6 +112,40 @@ class RealWindow(unittest.TestCase):
         with self.desktop() as desktop:
             program, window, _ = self.start_program(desktop)
             self.click(desktop, window, END_BUTTON)
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
+
+    def test_small_screen_scrolls_to_the_bottom(self):
+        with self.desktop() as desktop:
+            program, window, shot = self.start_program(desktop)
+            credit = shot.crop(scaled_box(desktop.origin(window), CREDIT_LABEL, CREDIT_LABEL_SIZE, SCALE))
+            desktop.run("wmctrl", "-c", "Kelvaro")
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
+
+        with Desktop(1366 * SCALE, 768 * SCALE, task_bar=72 * SCALE) as desktop:
+            program, window = self.start_maximized(desktop)
+            # Qt rounds the window's height in its own pixels half up.
+            height = int(desktop.client_area(window)[3] / SCALE + 0.5)
+            self.assertLess(height, VIEWPORT[1] + VIEWPORT_SIZE[1], "the magnifier fits without scrolling")
+            hidden = LAYOUT[3] - height
+
+            x, y = scaled_point(desktop.origin(window), LOWER_PANEL_SPOT, SCALE)
+            desktop.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", "3", "5")
+
+            def scrolled_origin():
+                left, top = desktop.origin(window)
+                return left, top - hidden * SCALE
+
+            def shows_bottom(p):
+                origin = scrolled_origin()
+                shot = desktop.screenshot()
+                label = shot.crop(scaled_box(origin, CREDIT_LABEL, CREDIT_LABEL_SIZE, SCALE))
+                return self.views.shows(shot, origin, p, hidden) and self.views.shows_magnifier_bottom(shot, origin) \
+                    and label == credit and shot
+            shot = wait_until(lambda: shows_bottom(730), "the window's bottom scrolled into view at pixel 730")
+            shot.save(SCREENSHOTS / f"small-screen-x11-{SCALE}.png")
+            desktop.run("xdotool", "key", "Right")
+            wait_until(lambda: shows_bottom(731), "the view at pixel 731 after Right, scrolled")
+            desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, desktop.report(program))
 
     @unittest.skipIf(SCALE != 1, "the stored bounds are in unscaled pixels")

@@ -21,6 +21,9 @@ INFO_BUTTON = (8 + 880 + 52, 344 + 88 + 12)
 BACK_BUTTON = (8 + 928 + 44, 8 + 632 + 20)
 INFO_PICTURE = (8 + 40 + 2 + 24, 8 + 16 + 2)   # Image2 in ScrollBox1's viewport
 INFO_VISIBLE_ROWS = 653
+CREDIT_LABEL = (8 + 904, 344 + 344)    # Label2, "Kelvaro-Team, 2016"
+CREDIT_LABEL_SIZE = (119, 13)
+FRAME_COLOUR = (122, 122, 122)
 # Everything the layout places: the two panels and the info page over them.
 LAYOUT = (0, 0, 8 + 1037 + 8, 344 + 369 + 8)
 # The overview rows the marker inverts.
@@ -187,15 +190,29 @@ class Views:
         inside.paste(inverted(strip), (132, 0))
         return self._scaled(inside.crop((FRAME, FRAME, VIEWPORT_SIZE[0] - FRAME, VIEWPORT_SIZE[1] - FRAME)))
 
-    def shows(self, shot, origin, p):
+    def shows(self, shot, origin, p, hidden_rows=0):
         """Whether the screenshot shows the view at pixel p in the window
-        whose client area starts at origin."""
+        whose layout starts at origin, of which the top hidden_rows are
+        scrolled out of the window."""
         inside_place = (VIEWPORT[0] + FRAME, VIEWPORT[1] + FRAME)
         inside_size = (VIEWPORT_SIZE[0] - 2 * FRAME, VIEWPORT_SIZE[1] - 2 * FRAME)
-        overview = shot.crop(scaled_box(origin, OVERVIEW, OVERVIEW_SIZE, self.scale))
+        cut = max(0, hidden_rows - OVERVIEW[1])
+        overview = shot.crop(scaled_box(origin, (OVERVIEW[0], OVERVIEW[1] + cut),
+                                        (OVERVIEW_SIZE[0], OVERVIEW_SIZE[1] - cut), self.scale))
+        expected = self.expected_overview(p)
+        expected = expected.crop((0, cut * self.scale, expected.width, expected.height))
         inside = shot.crop(scaled_box(origin, inside_place, inside_size, self.scale))
-        return not differs(overview, self.expected_overview(p)) and \
+        return not differs(overview, expected) and \
             not differs(inside, self.expected_viewport_inside(p))
+
+    def shows_magnifier_bottom(self, shot, origin):
+        """Whether the screenshot shows the magnifier frame's lower edge, which
+        the marker crosses at column 132."""
+        place = (VIEWPORT[0], VIEWPORT[1] + VIEWPORT_SIZE[1] - FRAME)
+        edge = Image.new("RGB", (VIEWPORT_SIZE[0], FRAME), FRAME_COLOUR)
+        edge.paste(inverted(edge.crop((132, 0, 133, FRAME))), (132, 0))
+        shown = shot.crop(scaled_box(origin, place, edge.size, self.scale))
+        return not differs(shown, self._scaled(edge))
 
     def shows_info(self, shot, origin):
         """Whether the screenshot shows the top of the info picture."""

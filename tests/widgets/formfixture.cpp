@@ -7,6 +7,7 @@
 #include <QBackingStore>
 #include <QFile>
 #include <QLineEdit>
+#include <QScreen>
 #include <QStyleOptionSlider>
 #include <QTest>
 
@@ -201,6 +202,14 @@ int FormFixture::unpaintedPixels(QWidget *widget)
         for (int x = 0; x < painting.width(); ++x)
             count += (painting.pixel(x, y) & 0xffffff) == (UnpaintedColour & 0xffffff);
     return count;
+}
+
+QScreen *FormFixture::screenNamed(const QString &name)
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    qFatal("no screen %s", qPrintable(name));
 }
 
 QPoint FormFixture::subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part)

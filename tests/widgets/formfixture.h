@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QScreen;
+
 // Starts the real window on the offscreen platform and checks what it shows
 // against the compiled-in pictures.
 class FormFixture
@@ -62,6 +64,9 @@ protected:
 
     // Where two pictures differ, as a message; empty when they are the same.
     static QString firstDifference(const QImage &actual, const QImage &expected);
+
+    // The screen of this name, from a test's own offscreen screen layout.
+    static QScreen *screenNamed(const QString &name);
 
     static QPoint subControlCentre(QScrollBar *scrollBar, QStyle::SubControl part);
     static QRect subControlRect(QScrollBar *scrollBar, QStyle::SubControl part);

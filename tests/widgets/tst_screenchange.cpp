@@ -18,7 +18,6 @@ private slots:
     void carriedBetweenScales();
 
 private:
-    QScreen *screenNamed(const QString &name) const;
     void carryTo(QScreen *screen);
 };
 
@@ -28,14 +27,6 @@ namespace {
 const char *const OpaqueControls[] = {"Panel1", "Panel2", "Panel4", "Image1", "Image3", "ScrollBar1", "Edit1"};
 
 } // namespace
-
-QScreen *TestScreenChange::screenNamed(const QString &name) const
-{
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen->name() == name)
-            return screen;
-    qFatal("no screen %s", qPrintable(name));
-}
 
 void TestScreenChange::carryTo(QScreen *screen)
 {
