@@ -5,6 +5,7 @@
 #include "tjpegimage.h"
 #include "calibration.h"
 #include "restoredbounds.h"
+#include "tscrollbar.h"
 #include "updateview.h"
 
 #include <QEvent>
@@ -51,6 +52,16 @@ TForm1::TForm1(QWidget *parent)
     // content is painted anew, over the scroll area's own background in the
     // form's colour.
     ui->FormContents->setAutoFillBackground(false);
+    // The window's own scroll bars: Qt's would claim to paint all of
+    // themselves at a fractional scale too, where the device row between a
+    // bar and the corner then belongs to nothing.
+    auto *horizontal = new TScrollBar;
+    horizontal->setOrientation(Qt::Horizontal);
+    auto *vertical = new TScrollBar;
+    for (TScrollBar *bar : {horizontal, vertical})
+        bar->setFocusPolicy(Qt::NoFocus);
+    ui->FormScrollArea->setHorizontalScrollBar(horizontal);
+    ui->FormScrollArea->setVerticalScrollBar(vertical);
     applyPixelFontSizes(this);
     new RestoredBounds(this, NormalBounds);
     ui->Image1->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/overview.pixels")));

@@ -142,7 +142,27 @@ class Desktop(Session):
         except AssertionError as failure:
             if "timed out" not in str(failure):
                 raise
-            raise AssertionError(f"{failure}: {self.report(program)}") from None
+            raise AssertionError(f"{failure}: {self.report(program)}\n{self.x_state(program)}") from None
+
+    def x_state(self, program):
+        """Where a program's window stands when the window manager does not
+        list it: the program's scheduler state, its top-level windows with
+        their map state and whether the manager framed them, and the
+        manager's client list."""
+        try:
+            stat = Path(f"/proc/{program.pid}/stat").read_text()
+            wchan = Path(f"/proc/{program.pid}/wchan").read_text()
+            lines = [f"process state {stat.rsplit(')', 1)[1].split()[0]}, waiting in {wchan if wchan not in ('', '0') else '-'}"]
+        except OSError:
+            lines = ["process gone"]
+        for line in self.run("xwininfo", "-root", "-children").stdout.splitlines():
+            if '"kelvaro"' in line.lower():
+                window = line.split()[0]
+                info = self.run("xwininfo", "-id", window).stdout
+                state = next((l.strip() for l in info.splitlines() if "Map State" in l), "?")
+                lines.append(f"unframed top-level window {line.strip()}: {state}")
+        lines.append(self.run("xprop", "-root", "_NET_CLIENT_LIST").stdout.strip())
+        return "\n".join(lines)
 
     def client_area(self, window):
         """Left, top, width and height of the window's client area on the screen."""
