@@ -76,13 +76,6 @@ void TestScreenChange::carriedBetweenScales()
     }
 }
 
-int main(int argc, char *argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KELVARO_TEST_SOURCE "/twoscreens.json");
-    qputenv("QT_SCREEN_SCALE_FACTORS", "Laptop=1;Projector=1.75");
-    const std::unique_ptr<TApplication> app = TApplication::open(argc, argv);
-    TestScreenChange test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVARO_TEST_MAIN_ON_SCREENS(TestScreenChange, "twoscreens.json", "Laptop=1;Projector=1.75")
 
 #include "tst_screenchange.moc"

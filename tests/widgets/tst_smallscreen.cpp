@@ -334,13 +334,6 @@ void TestSmallScreen::infoPageWorksScrolled()
     QVERIFY(!child<QWidget>("Panel3")->isVisible());
 }
 
-int main(int argc, char *argv[])
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" KELVARO_TEST_SOURCE "/smallscreens.json");
-    qputenv("QT_SCREEN_SCALE_FACTORS", "Desk=1;DeskHiDpi=2;Laptop=1.5;Netbook=1;NetbookHiDpi=2;Tablet=1.25");
-    const std::unique_ptr<TApplication> app = TApplication::open(argc, argv);
-    TestSmallScreen test;
-    return QTest::qExec(&test, argc, argv);
-}
+KELVARO_TEST_MAIN_ON_SCREENS(TestSmallScreen, "smallscreens.json", "Desk=1;DeskHiDpi=2;Laptop=1.5;Netbook=1;NetbookHiDpi=2;Tablet=1.25")
 
 #include "tst_smallscreen.moc"
