@@ -8,12 +8,6 @@
 
 namespace {
 
-// The first device pixel whose centre lies at or right of edge.
-int firstCentreFrom(qreal edge)
-{
-    return int(std::ceil(edge - 0.5));
-}
-
 int toDevice(qreal scale, int logical)
 {
     return qRound(logical * scale);
@@ -78,14 +72,6 @@ private:
 } // namespace
 
 namespace DevicePixels {
-
-QRect shown(const QTransform &toDevice, const QRect &rect)
-{
-    const QRectF mapped = toDevice.mapRect(QRectF(rect));
-    const QPoint topLeft(firstCentreFrom(mapped.left()), firstCentreFrom(mapped.top()));
-    const QPoint end(firstCentreFrom(mapped.right()), firstCentreFrom(mapped.bottom()));
-    return QRect(topLeft, end - QPoint(1, 1));
-}
 
 QRect repaintRect(const QWidget *widget, const QRect &rect)
 {

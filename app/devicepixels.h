@@ -4,8 +4,10 @@
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
+#include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 class QWidget;
 
@@ -19,8 +21,15 @@ class QWidget;
 namespace DevicePixels {
 
 // The device pixels whose centres lie inside rect mapped by toDevice: where
-// a picture painted in one piece shows rect's pixels.
-QRect shown(const QTransform &toDevice, const QRect &rect);
+// a picture shows rect's pixels (drawPicture sees to it on every path).
+inline QRect shown(const QTransform &toDevice, const QRect &rect)
+{
+    const auto firstCentreFrom = [](qreal edge) { return int(std::ceil(edge - 0.5)); };
+    const QRectF mapped = toDevice.mapRect(QRectF(rect));
+    const QPoint topLeft(firstCentreFrom(mapped.left()), firstCentreFrom(mapped.top()));
+    const QPoint end(firstCentreFrom(mapped.right()), firstCentreFrom(mapped.bottom()));
+    return QRect(topLeft, end - QPoint(1, 1));
+}
 
 // The smallest logical rectangle (in widget's coordinates) whose repaint
 // takes in every device pixel that painting rect may change.

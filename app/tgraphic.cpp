@@ -1,5 +1,7 @@
 #include "tgraphic.h"
 
+#include "devicepixels.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 #include <QResource>
@@ -28,12 +30,6 @@ bool whole(qreal value)
     return value == std::floor(value);
 }
 
-// The first device pixel whose centre lies at or after edge.
-int firstCentreFrom(qreal edge)
-{
-    return int(std::ceil(edge - 0.5));
-}
-
 // For each device pixel from first to last, the picture pixel from from to
 // to that its centre lies in.
 QList<int> sampledPixels(int first, int last, qreal scale, qreal offset, int from, int to)
@@ -55,9 +51,7 @@ void drawPicture(QPainter &painter, const QImage &picture, const QRect &area)
         painter.drawImage(area.topLeft(), picture, area);
         return;
     }
-    const QRectF mapped = toDevice.mapRect(QRectF(area));
-    QRect device(QPoint(firstCentreFrom(mapped.left()), firstCentreFrom(mapped.top())),
-                 QPoint(firstCentreFrom(mapped.right()) - 1, firstCentreFrom(mapped.bottom()) - 1));
+    QRect device = DevicePixels::shown(toDevice, area);
     const QRegion clip = painter.paintEngine()->systemClip();
     if (!clip.isEmpty())
         device &= clip.boundingRect();
