@@ -1,10 +1,10 @@
 #include "tapplication.h"
+#include "broughtfiles.h"
 #include "tbitmap.h"
 #include "timageaccessible.h"
 
 #include <QIcon>
 #include <QPixmap>
-#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTranslator>
@@ -57,10 +57,12 @@ TApplication::TApplication(int &argc, char **argv)
     }
     setWindowIcon(icon);
 
+    loadTypefaces();
+
     // The program speaks German whatever the desktop's language, and so do
     // the menus and dialogs that Qt supplies.
     auto *qtTexts = new QTranslator(this);
-    if (qtTexts->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (qtTexts->load(QStringLiteral("qtbase_de"), qtTranslationsFolder()))
         installTranslator(qtTexts);
 }
 

@@ -1,17 +1,14 @@
 #include "tgraphic.h"
 
 #include "devicepixels.h"
+#include "picturememory.h"
 
 #include <QPaintEngine>
 #include <QPainter>
 #include <QResource>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdint>
-
-#include <sys/mman.h>
 
 QByteArray resourceData(const QString &path)
 {
@@ -74,63 +71,12 @@ void drawPicture(QPainter &painter, const QImage &picture, const QRect &area)
     painter.restore();
 }
 
-namespace {
-
-// The mapping's length is kept in front of the pixels, for the unmapping.
-constexpr size_t PixelOffset = 64;
-constexpr size_t HugePage = size_t(2) << 20;
-
-void unmapPicture(void *mapping)
-{
-    munmap(mapping, *static_cast<size_t *>(mapping));
-}
-
-// A picture of a huge page or more is mapped on whole huge pages, which the
-// kernel may back with one page each instead of 512 small ones, each
-// faulted in on its own. Where it will not, the mapping is an ordinary one.
-void *mapPictureMemory(size_t length, size_t &mappedLength)
-{
-    if (length < HugePage) {
-        mappedLength = length;
-        void *mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        return mapping == MAP_FAILED ? nullptr : mapping;
-    }
-    mappedLength = (length + HugePage - 1) / HugePage * HugePage;
-    const size_t reserved = mappedLength + HugePage;
-    void *reservation = mmap(nullptr, reserved, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (reservation == MAP_FAILED)
-        return nullptr;
-    auto *const begin = static_cast<char *>(reservation);
-    auto *const aligned = reinterpret_cast<char *>(
-        (reinterpret_cast<uintptr_t>(begin) + HugePage - 1) & ~uintptr_t(HugePage - 1));
-    if (aligned > begin)
-        munmap(begin, size_t(aligned - begin));
-    // Less than a huge page goes before the aligned start, so some always
-    // remains after its end.
-    munmap(aligned + mappedLength, size_t(begin + reserved - (aligned + mappedLength)));
-    madvise(aligned, mappedLength, MADV_HUGEPAGE);
-    // Kernels before 5.14 cannot populate this way; there the first writes
-    // fault the pages in.
-    if (madvise(aligned, mappedLength, MADV_POPULATE_WRITE) != 0 && errno == ENOMEM) {
-        munmap(aligned, mappedLength);
-        return nullptr;
-    }
-    return aligned;
-}
-
-} // namespace
-
 QImage newPicture(QSize size)
 {
     const size_t stride = size_t(size.width()) * 4;
-    const size_t length = PixelOffset + stride * size_t(size.height());
-    size_t mappedLength = 0;
-    void *mapping = mapPictureMemory(length, mappedLength);
-    if (!mapping)
+    uchar *pixels = allocatePictureMemory(stride * size_t(size.height()));
+    if (!pixels)
         return QImage();
-    *static_cast<size_t *>(mapping) = mappedLength;
-    return QImage(static_cast<uchar *>(mapping) + PixelOffset, size.width(), size.height(),
-                  qsizetype(stride), QImage::Format_RGB32, unmapPicture, mapping);
+    return QImage(pixels, size.width(), size.height(), qsizetype(stride), QImage::Format_RGB32,
+                  freePictureMemory, pixels);
 }

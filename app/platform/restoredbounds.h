@@ -15,7 +15,8 @@ class QWidget;
 // window manager has framed the window, so the window is placed with the
 // bounds as its client area first and corrected the first time it is shown
 // in the normal state, for instance when the user un-maximizes it. Only X11
-// lets a program choose where its window goes.
+// and Windows let a program choose where its window goes; each system's file
+// says where the frame's size comes from.
 class RestoredBounds : public QObject
 {
 public:
@@ -35,8 +36,8 @@ protected:
 private:
     void scheduleCheck();
     void check();
+    static bool framesKnown();
     QMargins frameMargins() const;
-    std::optional<QSize> frameGrowth() const;
 
     QWidget *m_window;
     QRect m_bounds;
