@@ -123,7 +123,33 @@ class Desktop(Session):
                     return "lost display"
                 raise AssertionError(f"openbox ended with {window_manager.returncode}: {log.read_text()}")
             return self.run("wmctrl", "-m").returncode == 0
-        return wait_until(started, "openbox to start") is True
+        if wait_until(started, "openbox to start") is not True:
+            return False
+        self._wait_until_framing()
+        return True
+
+    PROBE = "kelvaro-desktop-probe"
+
+    def _wait_until_framing(self):
+        """Waits until openbox frames new windows. It claims the screen, which
+        is what wmctrl -m sees, before its event loop runs, and a window that
+        asks to be mapped in between is never framed: openbox drops that map
+        request. So a probe window is opened until openbox lists one; then it
+        is closed again."""
+        def framed():
+            probe = subprocess.Popen(["xmessage", "-name", self.PROBE, "-geometry", "+0+0", "probe"],
+                                     env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                wait_until(lambda: self.PROBE in self.run("wmctrl", "-l").stdout, "the probe window", timeout=5)
+                return True
+            except AssertionError:
+                return False
+            finally:
+                probe.terminate()
+                probe.wait(5)
+        if not any(framed() for attempt in range(3)):
+            raise AssertionError("openbox framed none of three probe windows")
+        wait_until(lambda: self.PROBE not in self.run("wmctrl", "-l").stdout, "the probe window to close")
 
     def window(self, title, program):
         """The id of program's top-level window with this exact title, once it
