@@ -11,14 +11,15 @@ WINDOWS_CACHE=${KELVARO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvaro-w
 
 # The Qt modules and features the program and its tests use. Debian's
 # source lacks the tablet library (wintab). Direct2D stays on: without it
-# Qt 6.4 misses the DirectWrite font database in every link.
+# Qt 6.4 misses the DirectWrite font database in every link. OpenGL stays on
+# too: Qt 6.4's Windows plugin does not build without it.
 QT_WINDOWS_OPTIONS="
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++
     -DFEATURE_tabletevent=OFF -DFEATURE_pkg_config=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
-    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_opengl=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF

@@ -46,9 +46,10 @@ void drawPicture(QPainter &painter, const QImage &picture, const QRect &area);
 // EInvalidGraphic when there is no such resource.
 QByteArray resourceData(const QString &path);
 
-// A new 32-bit picture of this size, its memory committed in one step and,
-// from 2 MiB on, on huge pages where the kernel offers them. The pictures
-// are megabytes large; letting the first writes fault in their pages one at
-// a time costs several times the work of filling them, most of all on
-// virtual machines. Returns a null image when memory is short.
+// A new 32-bit picture of this size, its memory committed in one step (on
+// Linux from 2 MiB on huge pages where the kernel offers them; see
+// picturememory.h). The pictures are megabytes large; letting the first
+// writes fault in their pages one at a time costs several times the work of
+// filling them, most of all on virtual machines. Returns a null image when
+// memory is short.
 QImage newPicture(QSize size);
