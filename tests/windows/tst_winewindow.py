@@ -1,0 +1,152 @@
+"""kelvaro.exe in a real window under Wine, on Xvfb with openbox, at 96 and
+at 144 DPI (Wine's LogPixels, which Qt, aware of each monitor's DPI, takes
+for the scale 1 or 1.5). It starts maximized with the first view; after
+Right five times, Page Down, End, Home and a click into the scroll bar's
+trough the window shows the view at the pixel each step leads to, then the
+info page and, after Zurück, the view again. A view is checked against the
+pictures themselves: every device pixel of the overview and of the
+magnifier is the picture pixel its centre lies in, with the markers where
+the position puts them. The close box ends the program with exit code 0.
+The MSI installs silently into Program Files with a Start-menu entry, the
+installed program starts, and the silent removal leaves nothing behind."""
+
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+from desktop import Desktop, wait_until
+from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, OVERVIEW, VIEWPORT, VIEWPORT_SIZE,
+                   FRAME, Views, at_device_centres, differs, scaled_point)
+
+PROGRAM = Path(sys.argv.pop(1))
+MSI = Path(sys.argv.pop(1))
+RESOURCES = Path(sys.argv.pop(1))
+SCREENSHOTS = Path(sys.argv.pop(1))
+DPI = int(sys.argv.pop(1))
+SCALE = DPI / 96
+
+# The spectrum scroll bar (ScrollBar1 inside Panel1): a spot in its trough
+# near its right end, right of the thumb whenever the view is near pixel 0.
+TROUGH = (8 + 3 + 1031 - 40, 8 + 298 + 8)
+WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
+
+
+def wine_prefix(folder, dpi):
+    """A new Wine prefix in folder, its screen at this DPI."""
+    env = dict(os.environ, WINEPREFIX=str(folder), **WINE_ENV)
+    env.pop("DISPLAY", None)
+
+    def wine(*argv):
+        subprocess.run(["wine", *argv], env=env, check=True, capture_output=True, timeout=120)
+    wine("wineboot", "--init")
+    wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+    wine("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f")
+    subprocess.run(["wineserver", "-w"], env=env, timeout=60)
+    return env
+
+
+class WineWindow(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.views = Views(RESOURCES)
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+        cls.folder = tempfile.TemporaryDirectory(prefix="wine-")
+        cls.wine_env = wine_prefix(Path(cls.folder.name, "prefix"), DPI)
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], env=cls.wine_env, timeout=60)
+        cls.folder.cleanup()
+
+    def start(self, desktop, program):
+        """Starts a Windows program on the desktop and waits until its window
+        is maximized; returns the process and its window."""
+        environment = {name: value for name, value in self.wine_env.items() if name.startswith("WINE")}
+        process = desktop.start(["wine", str(program)], **environment)
+        window = desktop.window("Kelvaro", process)
+        wait_until(lambda: desktop.maximized(window), "the window to be maximized")
+        return process, window
+
+    def shows(self, desktop, window, expected, name):
+        """Waits until every device pixel inside each (picture, place) of
+        expected is the picture pixel its centre lies in; a picture pixel
+        along the edges is left out, where Qt's clip rounds the box its own
+        way. Returns the screenshot."""
+        def matches():
+            origin = desktop.origin(window)
+            shot = desktop.screenshot()
+            for picture, place in expected:
+                inside = picture.crop((1, 1, picture.width - 1, picture.height - 1))
+                wanted, box = at_device_centres(inside, (place[0] + 1, place[1] + 1), SCALE)
+                shown = shot.crop((origin[0] + box[0], origin[1] + box[1], origin[0] + box[2], origin[1] + box[3]))
+                if differs(shown, wanted):
+                    return None
+            return shot
+        try:
+            return wait_until(matches, name)
+        except AssertionError:
+            desktop.screenshot().save(SCREENSHOTS / f"wine-{DPI}-{name.replace(' ', '-')}.png")
+            raise
+
+    def view(self, p):
+        inside = self.views.expected_viewport_inside(p)
+        return [(self.views.expected_overview(p), OVERVIEW), (inside, (VIEWPORT[0] + FRAME, VIEWPORT[1] + FRAME))]
+
+    def click(self, desktop, window, place):
+        x, y = scaled_point(desktop.origin(window), place, SCALE)
+        desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+
+    def test_steps_info_page_and_close_box(self):
+        with Desktop(round(1280 * SCALE), round(1024 * SCALE)) as desktop:
+            program, window = self.start(desktop, PROGRAM)
+            shot = self.shows(desktop, window, self.view(730), "the first view at pixel 730")
+            shot.save(SCREENSHOTS / f"main-window-wine-{DPI}.png")
+
+            steps = [("Right", 730 + n) for n in range(1, 6)] + [("Next", 745), ("End", 3000), ("Home", 0)]
+            for key, p in steps:
+                desktop.run("xdotool", "key", key)
+                self.shows(desktop, window, self.view(p), f"the view at pixel {p} after {key}")
+            self.click(desktop, window, TROUGH)
+            self.shows(desktop, window, self.view(10), "the view at pixel 10 after a click into the trough")
+
+            self.click(desktop, window, INFO_BUTTON)
+            info = self.views.info.crop((0, 0, 800, INFO_VISIBLE_ROWS))
+            shot = self.shows(desktop, window, [(info, INFO_PICTURE)], "the info page")
+            shot.save(SCREENSHOTS / f"info-page-wine-{DPI}.png")
+            self.click(desktop, window, BACK_BUTTON)
+            self.shows(desktop, window, self.view(10), "the view at pixel 10 after Zurück")
+
+            desktop.run("wmctrl", "-c", "Kelvaro")
+            self.assertEqual(program.wait(20), 0, desktop.report(program))
+
+    @unittest.skipIf(DPI != 96, "installing does not depend on the screen")
+    def test_msi_installs_starts_and_goes_away_silently(self):
+        drive = Path(self.wine_env["WINEPREFIX"], "drive_c")
+        folder = drive / "Program Files" / "Kelvaro"
+        entry = drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Kelvaro.lnk"
+
+        def msiexec(action):
+            result = subprocess.run(["wine", "msiexec", action, str(MSI), "/qn"], env=self.wine_env,
+                                    capture_output=True, text=True, timeout=180)
+            self.assertEqual(result.returncode, 0, f"msiexec {action}: {result.stderr}")
+            subprocess.run(["wineserver", "-w"], env=self.wine_env, timeout=60)
+
+        msiexec("/i")
+        self.assertTrue((folder / "kelvaro.exe").is_file(), "kelvaro.exe is not in Program Files\\Kelvaro")
+        self.assertTrue(entry.is_file(), "no Start-menu entry Kelvaro")
+        with Desktop(1280, 1024) as desktop:
+            program, window = self.start(desktop, folder / "kelvaro.exe")
+            self.shows(desktop, window, self.view(730), "the installed program's first view")
+            desktop.run("wmctrl", "-c", "Kelvaro")
+            self.assertEqual(program.wait(20), 0, desktop.report(program))
+
+        msiexec("/x")
+        self.assertFalse(folder.exists(), f"left behind: {sorted(p.name for p in folder.rglob('*'))}")
+        self.assertFalse(entry.exists(), "the Start-menu entry is still there")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
