@@ -10,14 +10,14 @@ checks the sources as they are being edited."""
 import hashlib
 import io
 import os
-import shutil
-import subprocess
 import sys
 import tarfile
 import tempfile
 import time
 import unittest
 from pathlib import Path
+
+from sourcetree import checkout, run
 
 SOURCE = Path(sys.argv.pop(1))
 CMAKE = sys.argv.pop(1)
@@ -28,33 +28,9 @@ CONFIGURE_OPTIONS = ("-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBUILD_TESTING=OFF",
 CALLER_TIME = 1700000000
 
 
-def run(argv, env=None, umask=None, cwd=None):
-    result = subprocess.run([str(a) for a in argv], capture_output=True, text=True, env=env, cwd=cwd,
-                            preexec_fn=None if umask is None else lambda: os.umask(umask))
-    assert result.returncode == 0, f"{' '.join(map(str, argv))}:\n{result.stdout}{result.stderr}"
-    return result.stdout
-
-
-def checkout(folder):
-    """A clone of the source's last commit with the working tree's changes
-    copied over it."""
-    head = run(["git", "-C", SOURCE, "rev-parse", "HEAD"]).strip()
-    run(["git", "clone", "--quiet", "--shared", "--no-checkout", SOURCE, folder])
-    run(["git", "-C", folder, "checkout", "--quiet", "--detach", head])
-    names = run(["git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others", "--exclude-standard"])
-    for name in filter(None, names.split("\0")):
-        source, target = SOURCE / name, folder / name
-        if source.is_file():
-            target.parent.mkdir(parents=True, exist_ok=True)
-            shutil.copyfile(source, target)
-            shutil.copymode(source, target)
-        elif target.exists():
-            target.unlink()
-
-
 def build_package(base, env, umask=0o022):
     source, build = base / "src", base / "build"
-    checkout(source)
+    checkout(SOURCE, source)
     run([CMAKE, "-S", source, "-B", build, *CONFIGURE_OPTIONS], env=env, umask=umask)
     run([CMAKE, "--build", build, "-j", os.cpu_count() or 1], env=env, umask=umask)
     return pack(build, base / "package", env)

@@ -6,12 +6,13 @@ changes on top, as in the .deb's reproducibility test."""
 
 import os
 import struct
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 from pathlib import Path
+
+from sourcetree import checkout, run
 
 SOURCE = Path(sys.argv.pop(1))
 CMAKE = sys.argv.pop(1)
@@ -19,32 +20,9 @@ CONFIGURE_OPTIONS = sys.argv[1:]
 del sys.argv[1:]
 
 
-def run(argv):
-    result = subprocess.run([str(a) for a in argv], capture_output=True, text=True)
-    assert result.returncode == 0, f"{' '.join(map(str, argv))}:\n{result.stdout}{result.stderr}"
-    return result.stdout
-
-
-def checkout(folder):
-    """A clone of the source's last commit with the working tree's changes
-    copied over it."""
-    head = run(["git", "-C", SOURCE, "rev-parse", "HEAD"]).strip()
-    run(["git", "clone", "--quiet", "--shared", "--no-checkout", SOURCE, folder])
-    run(["git", "-C", folder, "checkout", "--quiet", "--detach", head])
-    names = run(["git", "-C", SOURCE, "ls-files", "-z", "--cached", "--others", "--exclude-standard"])
-    for name in filter(None, names.split("\0")):
-        source, target = SOURCE / name, folder / name
-        if source.is_file():
-            target.parent.mkdir(parents=True, exist_ok=True)
-            target.write_bytes(source.read_bytes())
-            target.chmod(source.stat().st_mode)
-        elif target.exists():
-            target.unlink()
-
-
 def build(base):
     source, build = base / "src", base / "build"
-    checkout(source)
+    checkout(SOURCE, source)
     run([CMAKE, "-S", source, "-B", build, "-DBUILD_TESTING=OFF", *CONFIGURE_OPTIONS])
     run([CMAKE, "--build", build, "--target", "kelvaro", "-j", os.cpu_count() or 1])
     return source, build, (build / "kelvaro.exe").read_bytes()
