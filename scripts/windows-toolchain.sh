@@ -4,7 +4,7 @@
 # into a cache folder outside the repository. The folder's name holds the
 # versions and a digest of the build options, so that a change of either
 # builds anew. Source it after scripts/setup.sh; windows_toolchain sets
-# WINDOWS_PREFIX.
+# WINDOWS_PREFIX, windows_build builds Kelvaro for Windows with it.
 
 WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build nasm dpkg-dev wine wine64 msitools wixl"
 WINDOWS_CACHE=${KELVARO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvaro-windows}
@@ -82,7 +82,7 @@ logged() {
         sleep 60 &
         wait $! || true
         kill -0 "$step" 2>/dev/null &&
-            echo "  $what: $(grep -o '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1) $(($(date +%s) - started)) s"
+            echo "  $what: $(grep -ao '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1) $(($(date +%s) - started)) s"
     done
     wait "$step" || windows_failed "$what failed; the end of $log says why. Mend it and run this again; the finished parts are kept"
 }
@@ -138,4 +138,22 @@ windows_toolchain() {
     touch "$WINDOWS_PREFIX/.complete"
     rm -rf "$work"
     echo "Windows toolchain ready after $(($(date +%s) - started)) s."
+}
+
+# windows_build BUILD_DIR [extra cmake arguments...]: kelvaro.exe, its MSI
+# and zip in BUILD_DIR/dist, and the Windows tests. The Windows build runs
+# the picture generators of the build for this machine in $ROOT/build.
+windows_build() {
+    build_dir=$1
+    shift
+    [ -x "$ROOT/build/app/kelvaro-rawpixels" ] && [ -x "$ROOT/build/tools/spectrum/kelvaro-spectrumgen" ] ||
+        configure_and_build "$ROOT/build"
+    windows_toolchain
+    cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DKELVARO_WINDOWS_PREFIX="$WINDOWS_PREFIX" \
+        -DCMAKE_PREFIX_PATH="$WINDOWS_PREFIX" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKELVARO_HOST_BUILD="$ROOT/build" "$@" ||
+        windows_failed "configuring the Windows build in $build_dir failed; the messages above say why"
+    cmake --build "$build_dir" -j "$(nproc)" ||
+        windows_failed "the Windows build in $build_dir failed; the messages above say why"
 }
