@@ -4,10 +4,11 @@
 # linked in. MinGW's stack protector and fortified calls live in libssp,
 # which the compiler driver links when it sees the flag at link time too.
 # The linker's default already asks for ASLR and DEP; its time stamp is
-# left out, so two builds of one commit give the same bytes.
+# left out, so two builds of one commit give the same bytes, and so are its
+# symbols, which no one debugs a school installation with.
 # GCC 12 for MinGW crashes on some sources with -fstack-clash-protection,
 # so it stays off here.
-add_link_options(-static -fstack-protector-strong LINKER:--no-insert-timestamp)
+add_link_options(-static -s -fstack-protector-strong LINKER:--no-insert-timestamp)
 
 # The build for this machine runs the generators; a cross-build takes them
 # from there (KELVARO_HOST_BUILD), as they would not run here.

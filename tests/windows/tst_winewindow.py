@@ -92,8 +92,18 @@ class WineWindow(unittest.TestCase):
             raise
 
     def view(self, p):
+        """The overview and the magnifier at pixel p, each (picture, place).
+        Near pixel 0 the magnifier's picture begins inside its frame, and
+        its left edge is a widget's edge of its own."""
         inside = self.views.expected_viewport_inside(p)
-        return [(self.views.expected_overview(p), OVERVIEW), (inside, (VIEWPORT[0] + FRAME, VIEWPORT[1] + FRAME))]
+        place = (VIEWPORT[0] + FRAME, VIEWPORT[1] + FRAME)
+        edge = 133 - p - FRAME
+        if 0 < edge < inside.width:
+            magnifier = [(inside.crop((0, 0, edge, inside.height)), place),
+                         (inside.crop((edge, 0, inside.width, inside.height)), (place[0] + edge, place[1]))]
+        else:
+            magnifier = [(inside, place)]
+        return [(self.views.expected_overview(p), OVERVIEW), *magnifier]
 
     def click(self, desktop, window, place):
         x, y = scaled_point(desktop.origin(window), place, SCALE)
@@ -126,17 +136,34 @@ class WineWindow(unittest.TestCase):
     def test_msi_installs_starts_and_goes_away_silently(self):
         drive = Path(self.wine_env["WINEPREFIX"], "drive_c")
         folder = drive / "Program Files" / "Kelvaro"
-        entry = drive / "ProgramData" / "Microsoft" / "Windows" / "Start Menu" / "Programs" / "Kelvaro.lnk"
+        menu = Path("Microsoft", "Windows", "Start Menu", "Programs", "Kelvaro.lnk")
+        uninstall = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
+
+        def wine(*argv):
+            return subprocess.run(["wine", *argv], env=self.wine_env, capture_output=True, text=True, timeout=180)
 
         def msiexec(action):
-            result = subprocess.run(["wine", "msiexec", action, str(MSI), "/qn"], env=self.wine_env,
-                                    capture_output=True, text=True, timeout=180)
+            result = wine("msiexec", action, str(MSI), "/qn")
             self.assertEqual(result.returncode, 0, f"msiexec {action}: {result.stderr}")
             subprocess.run(["wineserver", "-w"], env=self.wine_env, timeout=60)
 
+        def installed_programs():
+            return wine("reg", "query", uninstall, "/s").stdout
+
         msiexec("/i")
         self.assertTrue((folder / "kelvaro.exe").is_file(), "kelvaro.exe is not in Program Files\\Kelvaro")
-        self.assertTrue(entry.is_file(), "no Start-menu entry Kelvaro")
+        self.assertEqual(sorted(p.name for p in (folder / "Lizenzen").iterdir()),
+                         ["Kelvaro.txt", "Liberation-Sans.txt", "Qt-GPL-3.0.txt", "Qt-LGPL-3.0.txt", "Qt.txt",
+                          "libjpeg-turbo.txt"])
+        # Windows puts a per-machine entry into the menu of all users; Wine
+        # puts it into the installing user's.
+        entries = [entry for entry in [drive / "ProgramData" / menu,
+                                       *drive.glob(f"users/*/AppData/Roaming/{menu.as_posix()}")] if entry.is_file()]
+        self.assertEqual(len(entries), 1, "no Start-menu entry Kelvaro")
+        programs = installed_programs()
+        for value in ("DisplayName    REG_SZ    Kelvaro", "Publisher    REG_SZ    Kelvaro-Team",
+                      f"DisplayVersion    REG_SZ    {MSI.stem.split('-')[1]}"):
+            self.assertIn(value, programs, "the entry under installed programs")
         with Desktop(1280, 1024) as desktop:
             program, window = self.start(desktop, folder / "kelvaro.exe")
             self.shows(desktop, window, self.view(730), "the installed program's first view")
@@ -145,7 +172,8 @@ class WineWindow(unittest.TestCase):
 
         msiexec("/x")
         self.assertFalse(folder.exists(), f"left behind: {sorted(p.name for p in folder.rglob('*'))}")
-        self.assertFalse(entry.exists(), "the Start-menu entry is still there")
+        self.assertFalse(entries[0].exists(), "the Start-menu entry is still there")
+        self.assertNotIn("Kelvaro", installed_programs(), "the entry under installed programs is still there")
 
 
 if __name__ == "__main__":
