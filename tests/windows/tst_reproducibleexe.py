@@ -1,20 +1,20 @@
-"""Two builds of kelvaro.exe from one commit, each in fresh folders of its
-own at different times, have the same bytes; the PE header carries no time
-stamp, and neither the source nor the build folder is named anywhere in the
-file. What is built is the last commit with the working tree's uncommitted
-changes on top, as in the .deb's reproducibility test."""
+"""kelvaro.exe as this build made it and a second build of it, made now in
+fresh folders elsewhere, have the same bytes; the PE header carries no time
+stamp, and no source or build folder is named anywhere in the file. The
+second build is of the last commit with the working tree's uncommitted
+changes on top, which is what this build was made from."""
 
 import os
 import struct
 import sys
 import tempfile
-import time
 import unittest
 from pathlib import Path
 
 from sourcetree import checkout, run
 
 SOURCE = Path(sys.argv.pop(1))
+BUILT = Path(sys.argv.pop(1))
 CMAKE = sys.argv.pop(1)
 CONFIGURE_OPTIONS = sys.argv[1:]
 del sys.argv[1:]
@@ -36,19 +36,18 @@ def pe_time_stamp(exe):
 
 
 class ReproducibleExe(unittest.TestCase):
-    def test_two_builds_give_the_same_bytes(self):
-        with tempfile.TemporaryDirectory(prefix="exe-a-") as a, tempfile.TemporaryDirectory(prefix="exe-b-") as b:
-            first_source, first_build, first = build(Path(a))
-            time.sleep(2)
-            second_source, second_build, second = build(Path(b))
+    def test_a_second_build_gives_the_same_bytes(self):
+        built = BUILT.read_bytes()
+        with tempfile.TemporaryDirectory(prefix="exe-") as base:
+            source, build_folder, second = build(Path(base))
 
-            self.assertEqual(pe_time_stamp(first), 0, "the PE header carries a time stamp")
-            for folder in (first_source, first_build, SOURCE):
-                self.assertNotIn(str(folder).encode(), first, f"kelvaro.exe names the folder {folder}")
-            self.assertEqual(len(first), len(second), "the two builds differ in length")
-            differing = next((i for i, (x, y) in enumerate(zip(first, second)) if x != y), None)
+            self.assertEqual(pe_time_stamp(built), 0, "the PE header carries a time stamp")
+            for folder in (source, build_folder, SOURCE, BUILT.parent):
+                self.assertNotIn(str(folder).encode(), built, f"kelvaro.exe names the folder {folder}")
+                self.assertNotIn(str(folder).encode(), second, f"kelvaro.exe names the folder {folder}")
+            self.assertEqual(len(built), len(second), "the two builds differ in length")
+            differing = next((i for i, (x, y) in enumerate(zip(built, second)) if x != y), None)
             self.assertIsNone(differing, f"the two builds differ from byte {differing} on")
-
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
