@@ -1,32 +1,33 @@
-# The Windows toolchain: a static Qt and libjpeg-turbo for 64-bit Windows,
-# built once with Debian's MinGW-w64 from the sources of the very Debian
-# packages this machine runs (apt checks them against the signed archive),
-# into a cache folder outside the repository. The folder's name holds the
-# versions and a digest of the build options, so that a change of either
-# builds anew. Source it after scripts/setup.sh; windows_toolchain sets
+# The Windows toolchain: a static Qt for 64-bit Windows, built once with
+# Debian's MinGW-w64 from the source of the very Qt package this machine runs
+# (apt checks it against the signed archive), into a cache folder outside the
+# repository. The folder's name holds the version and a digest of the build
+# options, so that a change of either builds anew. The program's libjpeg is
+# the libjpeg-turbo that Qt's source carries and builds for its own image
+# reader: one libjpeg in the program, and no second source to fetch.
+# Source it after scripts/setup.sh; windows_toolchain sets
 # WINDOWS_PREFIX, windows_build builds Kelvaro for Windows with it.
 
-WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build nasm dpkg-dev wine wine64 msitools wixl"
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build dpkg-dev wine wine64 msitools wixl"
 WINDOWS_CACHE=${KELVARO_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvaro-windows}
 
 # The Qt modules and features the program and its tests use. Debian's
 # source lacks the tablet library (wintab). Direct2D stays on: without it
 # Qt 6.4 misses the DirectWrite font database in every link. OpenGL stays on
-# too: Qt 6.4's Windows plugin does not build without it.
+# too: Qt 6.4's Windows plugin does not build without it. The JPEG reader
+# stays on for the libjpeg it brings; the program draws with the built-in
+# Windows style and reads no GIF or ICO file.
 QT_WINDOWS_OPTIONS="
     -DBUILD_SHARED_LIBS=OFF -DCMAKE_BUILD_TYPE=Release
     -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF
     -DQT_QMAKE_TARGET_MKSPEC=win32-g++
     -DFEATURE_tabletevent=OFF -DFEATURE_pkg_config=OFF
     -DFEATURE_sql=OFF -DFEATURE_network=OFF -DFEATURE_dbus=OFF
-    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF
+    -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF
+    -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_style_windowsvista=OFF
     -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF
     -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF
     -DFEATURE_system_doubleconversion=OFF -DFEATURE_system_libb2=OFF
-"
-JPEG_WINDOWS_OPTIONS="
-    -DCMAKE_BUILD_TYPE=Release -DENABLE_SHARED=OFF -DENABLE_STATIC=ON
-    -DWITH_TURBOJPEG=OFF -DWITH_JPEG8=OFF -DWITH_SIMD=ON
 "
 
 windows_failed() {
@@ -87,36 +88,30 @@ logged() {
     wait "$step" || windows_failed "$what failed; the end of $log says why. Mend it and run this again; the finished parts are kept"
 }
 
-build_jpeg() {
-    # shellcheck disable=SC2086
-    cmake -S "$1" -B "$2" -G Ninja "$toolchain" -DCMAKE_INSTALL_PREFIX="$WINDOWS_PREFIX" $JPEG_WINDOWS_OPTIONS &&
-        cmake --build "$2" && cmake --install "$2"
+# Sets WINDOWS_PREFIX, the toolchain's folder for this machine's Qt and these
+# options; windows_toolchain_ready tells whether it is built.
+windows_prefix() {
+    qt_version=$(source_version qt6-base-dev)
+    digest=$(printf '%s\n' "$QT_WINDOWS_OPTIONS" | cat - "$ROOT/cmake/mingw-w64.cmake" | sha256sum | cut -c1-12)
+    name="qt-${qt_version#*:}-$digest"
+    WINDOWS_PREFIX="$WINDOWS_CACHE/$name"
+}
+
+windows_toolchain_ready() {
+    windows_prefix
+    [ -f "$WINDOWS_PREFIX/.complete" ]
 }
 
 windows_toolchain() {
-    qt_version=$(source_version qt6-base-dev)
-    jpeg_version=$(source_version libjpeg62-turbo-dev)
-    digest=$(printf '%s\n%s\n' "$QT_WINDOWS_OPTIONS" "$JPEG_WINDOWS_OPTIONS" |
-        cat - "$ROOT/cmake/mingw-w64.cmake" | sha256sum | cut -c1-12)
-    name="qt-${qt_version#*:}-jpeg-${jpeg_version#*:}-$digest"
-    WINDOWS_PREFIX="$WINDOWS_CACHE/$name"
-    [ -f "$WINDOWS_PREFIX/.complete" ] && return 0
+    windows_toolchain_ready && return 0
 
     started=$(date +%s)
-    echo "Building the Windows toolchain once: Qt $qt_version and libjpeg-turbo $jpeg_version"
-    echo "for 64-bit Windows from Debian's sources, into $WINDOWS_PREFIX"
+    echo "Building the Windows toolchain once: Qt $qt_version for 64-bit Windows"
+    echo "from Debian's source, into $WINDOWS_PREFIX"
     echo "(about 35 minutes on two cores; later runs take it from there)."
     work="$WINDOWS_CACHE/work-$name"
     mkdir -p "$work"
     toolchain="-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/mingw-w64.cmake"
-
-    if [ ! -f "$work/jpeg.installed" ]; then
-        rm -rf "$work/jpeg-source" "$work/jpeg-build"
-        fetch_source libjpeg-turbo "$jpeg_version" "$work/jpeg-source"
-        source=$(find "$work/jpeg-source" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-        logged "$work/jpeg.log" "libjpeg-turbo" build_jpeg "$source" "$work/jpeg-build"
-        touch "$work/jpeg.installed"
-    fi
 
     if [ ! -d "$work/qt-source" ]; then
         fetch_source qt6-base "$qt_version" "$work/qt-source.part"
@@ -133,8 +128,8 @@ windows_toolchain() {
     mkdir -p "$WINDOWS_PREFIX/licences"
     cp "$source/debian/copyright" "$WINDOWS_PREFIX/licences/qt6-base.copyright"
     cp -R "$source/LICENSES" "$WINDOWS_PREFIX/licences/qt6-base"
-    cp "$(find "$work/jpeg-source" -mindepth 1 -maxdepth 1 -type d | head -n 1)/debian/copyright" \
-        "$WINDOWS_PREFIX/licences/libjpeg-turbo.copyright"
+    cat "$source/src/3rdparty/libjpeg/LICENSE" "$source/src/3rdparty/libjpeg/ijg-license.txt" \
+        >"$WINDOWS_PREFIX/licences/libjpeg-turbo.copyright"
     touch "$WINDOWS_PREFIX/.complete"
     rm -rf "$work"
     echo "Windows toolchain ready after $(($(date +%s) - started)) s."
