@@ -16,6 +16,10 @@ OVERVIEW_SIZE = (999, 279)
 VIEWPORT = (8 + 560, 344 + 40)       # Panel4 inside Panel2
 VIEWPORT_SIZE = (265, 313)
 FRAME = 10
+# In the magnifier, the view at pixel p shows the picture from column
+# MAGNIFIER_START - p on; the marker inverts the column left of it.
+MAGNIFIER_START = 133
+MAGNIFIER_MARKER = MAGNIFIER_START - 1
 END_BUTTON = (8 + 880 + 52, 344 + 136 + 12)
 INFO_BUTTON = (8 + 880 + 52, 344 + 88 + 12)
 BACK_BUTTON = (8 + 928 + 44, 8 + 632 + 20)
@@ -183,11 +187,11 @@ class Views:
         return self._scaled(shown)
 
     def expected_viewport_inside(self, p):
-        """The magnifier inside its grey frame, with the marker at column 132."""
+        """The magnifier inside its grey frame, with the marker."""
         inside = Image.new("RGB", VIEWPORT_SIZE, (78, 78, 78))
-        inside.paste(self.magnifier, (133 - p, 0))
-        strip = inside.crop((132, 0, 133, VIEWPORT_SIZE[1]))
-        inside.paste(inverted(strip), (132, 0))
+        inside.paste(self.magnifier, (MAGNIFIER_START - p, 0))
+        strip = inside.crop((MAGNIFIER_MARKER, 0, MAGNIFIER_MARKER + 1, VIEWPORT_SIZE[1]))
+        inside.paste(inverted(strip), (MAGNIFIER_MARKER, 0))
         return self._scaled(inside.crop((FRAME, FRAME, VIEWPORT_SIZE[0] - FRAME, VIEWPORT_SIZE[1] - FRAME)))
 
     def shows(self, shot, origin, p, hidden_rows=0):
@@ -207,10 +211,10 @@ class Views:
 
     def shows_magnifier_bottom(self, shot, origin):
         """Whether the screenshot shows the magnifier frame's lower edge, which
-        the marker crosses at column 132."""
+        the marker crosses."""
         place = (VIEWPORT[0], VIEWPORT[1] + VIEWPORT_SIZE[1] - FRAME)
         edge = Image.new("RGB", (VIEWPORT_SIZE[0], FRAME), FRAME_COLOUR)
-        edge.paste(inverted(edge.crop((132, 0, 133, FRAME))), (132, 0))
+        edge.paste(inverted(edge.crop((MAGNIFIER_MARKER, 0, MAGNIFIER_MARKER + 1, FRAME))), (MAGNIFIER_MARKER, 0))
         shown = shot.crop(scaled_box(origin, place, edge.size, self.scale))
         return not differs(shown, self._scaled(edge))
 

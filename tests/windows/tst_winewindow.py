@@ -18,8 +18,8 @@ import unittest
 from pathlib import Path
 
 from desktop import Desktop, wait_until
-from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, OVERVIEW, VIEWPORT, VIEWPORT_SIZE,
-                   FRAME, Views, at_device_centres, differs, scaled_point)
+from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, MAGNIFIER_START, OVERVIEW, VIEWPORT,
+                   VIEWPORT_SIZE, FRAME, Views, at_device_centres, differs, scaled_point)
 
 PROGRAM = Path(sys.argv.pop(1))
 MSI = Path(sys.argv.pop(1))
@@ -34,16 +34,21 @@ TROUGH = (8 + 3 + 1031 - 40, 8 + 298 + 8)
 WINE_ENV = {"WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=", "WINEARCH": "win64"}
 
 
+def wine(env, *argv, check=False):
+    """Runs a Windows program to its end; returns what it wrote."""
+    return subprocess.run(["wine", *argv], env=env, check=check, capture_output=True, text=True,
+                          errors="replace", timeout=180)
+
+
 def wine_prefix(folder, dpi):
     """A new Wine prefix in folder, its screen at this DPI."""
     env = dict(os.environ, WINEPREFIX=str(folder), **WINE_ENV)
     env.pop("DISPLAY", None)
-
-    def wine(*argv):
-        subprocess.run(["wine", *argv], env=env, check=True, capture_output=True, timeout=120)
-    wine("wineboot", "--init")
-    wine("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
-    wine("reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f")
+    wine(env, "wineboot", "--init", check=True)
+    wine(env, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f",
+         check=True)
+    wine(env, "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v", "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f",
+         check=True)
     subprocess.run(["wineserver", "-w"], env=env, timeout=60)
     return env
 
@@ -97,7 +102,7 @@ class WineWindow(unittest.TestCase):
         its left edge is a widget's edge of its own."""
         inside = self.views.expected_viewport_inside(p)
         place = (VIEWPORT[0] + FRAME, VIEWPORT[1] + FRAME)
-        edge = 133 - p - FRAME
+        edge = MAGNIFIER_START - p - FRAME
         if 0 < edge < inside.width:
             magnifier = [(inside.crop((0, 0, edge, inside.height)), place),
                          (inside.crop((edge, 0, inside.width, inside.height)), (place[0] + edge, place[1]))]
@@ -139,16 +144,13 @@ class WineWindow(unittest.TestCase):
         menu = Path("Microsoft", "Windows", "Start Menu", "Programs", "Kelvaro.lnk")
         uninstall = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 
-        def wine(*argv):
-            return subprocess.run(["wine", *argv], env=self.wine_env, capture_output=True, text=True, timeout=180)
-
         def msiexec(action):
-            result = wine("msiexec", action, str(MSI), "/qn")
+            result = wine(self.wine_env, "msiexec", action, str(MSI), "/qn")
             self.assertEqual(result.returncode, 0, f"msiexec {action}: {result.stderr}")
             subprocess.run(["wineserver", "-w"], env=self.wine_env, timeout=60)
 
         def installed_programs():
-            return wine("reg", "query", uninstall, "/s").stdout
+            return wine(self.wine_env, "reg", "query", uninstall, "/s").stdout
 
         msiexec("/i")
         self.assertTrue((folder / "kelvaro.exe").is_file(), "kelvaro.exe is not in Program Files\\Kelvaro")
