@@ -139,16 +139,17 @@ windows_toolchain() {
 # and zip in BUILD_DIR/dist, and the Windows tests. The Windows build runs
 # the picture generators of the build for this machine in $ROOT/build.
 windows_build() {
-    build_dir=$1
+    # Not build_dir: configure_and_build sets that one.
+    windows_build_dir=$1
     shift
     [ -x "$ROOT/build/app/kelvaro-rawpixels" ] && [ -x "$ROOT/build/tools/spectrum/kelvaro-spectrumgen" ] ||
         configure_and_build "$ROOT/build"
     windows_toolchain
-    cmake -S "$ROOT" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    cmake -S "$ROOT" -B "$windows_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DKELVARO_WINDOWS_PREFIX="$WINDOWS_PREFIX" \
         -DCMAKE_PREFIX_PATH="$WINDOWS_PREFIX" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKELVARO_HOST_BUILD="$ROOT/build" "$@" ||
-        windows_failed "configuring the Windows build in $build_dir failed; the messages above say why"
-    cmake --build "$build_dir" -j "$(nproc)" ||
-        windows_failed "the Windows build in $build_dir failed; the messages above say why"
+        windows_failed "configuring the Windows build in $windows_build_dir failed; the messages above say why"
+    cmake --build "$windows_build_dir" -j "$(nproc)" ||
+        windows_failed "the Windows build in $windows_build_dir failed; the messages above say why"
 }
