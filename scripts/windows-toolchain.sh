@@ -145,7 +145,12 @@ windows_build() {
     [ -x "$ROOT/build/app/kelvaro-rawpixels" ] && [ -x "$ROOT/build/tools/spectrum/kelvaro-spectrumgen" ] ||
         configure_and_build "$ROOT/build"
     windows_toolchain
-    cmake -S "$ROOT" -B "$windows_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    # A build folder keeps the Qt it was first configured with in its cache,
+    # even when the toolchain has been built anew for another Qt or other
+    # options since: then it starts afresh with this one.
+    fresh=--fresh
+    grep -q "^Qt6_DIR:PATH=$WINDOWS_PREFIX/" "$windows_build_dir/CMakeCache.txt" 2>/dev/null && fresh=""
+    cmake $fresh -S "$ROOT" -B "$windows_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DKELVARO_WINDOWS_PREFIX="$WINDOWS_PREFIX" \
         -DCMAKE_PREFIX_PATH="$WINDOWS_PREFIX" -DQT_HOST_PATH=/usr \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKELVARO_HOST_BUILD="$ROOT/build" "$@" ||

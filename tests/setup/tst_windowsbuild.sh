@@ -3,7 +3,8 @@
 # for cmake first on the PATH that records its calls, in a repository of its
 # own with and without the build for this machine, and with a toolchain
 # marked ready in a cache of its own. Each cmake call must go to its folder:
-# the host build to build/, the Windows build to the folder asked for.
+# the host build to build/, the Windows build to the folder asked for; and a
+# Windows build folder made with another toolchain must start afresh.
 set -u
 REPO=$1
 scratch=$(mktemp -d)
@@ -35,9 +36,10 @@ build() {
         . "$2/scripts/setup.sh"
         . "$2/scripts/windows-toolchain.sh"
         windows_prefix
+        echo "$WINDOWS_PREFIX" >"$3"
         mkdir -p "$WINDOWS_PREFIX"
         touch "$WINDOWS_PREFIX/.complete"
-        windows_build "$ROOT/build-windows" -DKELVARO_EXTRA=1' sh "$root" "$REPO" 2>&1)
+        windows_build "$ROOT/build-windows" -DKELVARO_EXTRA=1' sh "$root" "$REPO" "$scratch/prefix" 2>&1)
     status=$?
 }
 
@@ -48,7 +50,7 @@ expect_call() {
 
 check_windows_calls() {
     [ "$status" -eq 0 ] || fail "exit code $status: $output"
-    expect_call "^-S $root -B $root/build-windows -G Ninja .* -DKELVARO_EXTRA=1\$" "Windows configure step in build-windows"
+    expect_call "^\(--fresh \)\?-S $root -B $root/build-windows -G Ninja .* -DKELVARO_EXTRA=1\$" "Windows configure step in build-windows"
     expect_call "^--build $root/build-windows " "Windows build step in build-windows"
     grep -q -- "-B $root/build -G Ninja" "$calls" && fail "the Windows build was configured in build/: $(cat "$calls")"
 }
@@ -64,6 +66,20 @@ chmod +x "$root/build/app/kelvaro-rawpixels" "$root/build/tools/spectrum/kelvaro
 build with-host-build
 check_windows_calls
 grep -q -- "-B $root/build " "$calls" && fail "the host build was made again: $(cat "$calls")"
+
+# The folder's cache names the Qt it was configured with.
+prefix=$(cat "$scratch/prefix")
+mkdir -p "$root/build-windows"
+for cached in "$prefix" "$scratch/cache/qt-older-version"; do
+    printf 'Qt6_DIR:PATH=%s/lib/cmake/Qt6\n' "$cached" >"$root/build-windows/CMakeCache.txt"
+    build "cached-$(basename "$cached")"
+    check_windows_calls
+    if [ "$cached" = "$prefix" ]; then
+        grep -q -- "--fresh" "$calls" && fail "a folder of this toolchain started afresh: $(cat "$calls")"
+    else
+        expect_call "^--fresh -S $root -B $root/build-windows " "fresh start of a folder of another toolchain"
+    fi
+done
 
 [ "$failures" -eq 0 ] && echo "Windows build folders: all cases passed"
 exit "$failures"
