@@ -108,7 +108,7 @@ windows_toolchain() {
     started=$(date +%s)
     echo "Building the Windows toolchain once: Qt $qt_version for 64-bit Windows"
     echo "from Debian's source, into $WINDOWS_PREFIX"
-    echo "(about 35 minutes on two cores; later runs take it from there)."
+    echo "(about 40 minutes on two cores; later runs take it from there)."
     work="$WINDOWS_CACHE/work-$name"
     mkdir -p "$work"
     toolchain="-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/mingw-w64.cmake"
