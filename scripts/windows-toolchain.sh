@@ -149,7 +149,7 @@ windows_build() {
     # even when the toolchain has been built anew for another Qt or other
     # options since: then it starts afresh with this one.
     fresh=--fresh
-    grep -q "^Qt6_DIR:PATH=$WINDOWS_PREFIX/" "$windows_build_dir/CMakeCache.txt" 2>/dev/null && fresh=""
+    grep -qxF "Qt6_DIR:PATH=$WINDOWS_PREFIX/lib/cmake/Qt6" "$windows_build_dir/CMakeCache.txt" 2>/dev/null && fresh=""
     cmake $fresh -S "$ROOT" -B "$windows_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" -DKELVARO_WINDOWS_PREFIX="$WINDOWS_PREFIX" \
         -DCMAKE_PREFIX_PATH="$WINDOWS_PREFIX" -DQT_HOST_PATH=/usr \
