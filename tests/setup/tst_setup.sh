@@ -5,9 +5,7 @@
 # of stands for one that is missing on a fresh machine.
 set -u
 ROOT=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir "$scratch/bin"
+. "$(dirname "$0")/harness.sh"
 cat >"$scratch/bin/apt-get" <<'STANDIN'
 #!/bin/sh
 echo "$*" >>"$APT_CALLS"
@@ -15,12 +13,6 @@ exit "${APT_EXIT:-0}"
 STANDIN
 printf '#!/bin/sh\nexec "$@"\n' >"$scratch/bin/sudo"
 chmod +x "$scratch/bin/apt-get" "$scratch/bin/sudo"
-
-failures=0
-fail() {
-    echo "FAIL: $case_name: $*"
-    failures=$((failures + 1))
-}
 
 # check NAME EXTRA_PACKAGES APT_EXIT: runs the check with EXTRA_PACKAGES added
 # to the list; leaves the calls in $calls, the output in $output, the exit
@@ -59,5 +51,4 @@ case $output in *"set-up went on"*) fail "the set-up went on after apt-get faile
 last=$(printf '%s\n' "$output" | tail -n 1)
 case $last in "kelvaro set-up: apt-get update failed"*) ;; *) fail "last line: $last" ;; esac
 
-[ "$failures" -eq 0 ] && echo "set-up package check: all cases passed"
-exit "$failures"
+finish "set-up package check"

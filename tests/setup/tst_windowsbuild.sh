@@ -7,9 +7,8 @@
 # Windows build folder made with another toolchain must start afresh.
 set -u
 REPO=$1
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-mkdir -p "$scratch/bin" "$scratch/root/cmake"
+. "$(dirname "$0")/harness.sh"
+mkdir -p "$scratch/root/cmake"
 cp "$REPO/cmake/mingw-w64.cmake" "$scratch/root/cmake/"
 cat >"$scratch/bin/cmake" <<'STANDIN'
 #!/bin/sh
@@ -17,12 +16,6 @@ echo "$*" >>"$CMAKE_CALLS"
 STANDIN
 chmod +x "$scratch/bin/cmake"
 root="$scratch/root"
-
-failures=0
-fail() {
-    echo "FAIL: $case_name: $*"
-    failures=$((failures + 1))
-}
 
 # build NAME: runs windows_build into build-windows with one extra argument;
 # leaves the calls in $calls, the output in $output, the exit code in $status.
@@ -81,5 +74,4 @@ for cached in "$prefix" "$scratch/cache/qt-older-version"; do
     fi
 done
 
-[ "$failures" -eq 0 ] && echo "Windows build folders: all cases passed"
-exit "$failures"
+finish "Windows build folders"
