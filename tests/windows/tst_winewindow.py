@@ -8,21 +8,29 @@ pictures themselves: every device pixel of the overview and of the
 magnifier is the picture pixel its centre lies in, with the markers where
 the position puts them. The close box ends the program with exit code 0.
 The MSI installs silently into Program Files with a Start-menu entry, the
-installed program starts, and the silent removal leaves nothing behind."""
+installed program starts, and the silent removal leaves nothing behind. The
+zip, unpacked into a folder as onto a USB stick, holds the program, the
+read-me and the licences, and the program starts from there. All of them
+are the files of the delivery folder that scripts/windows names."""
 
 import os
 import subprocess
 import sys
 import tempfile
 import unittest
+import zipfile
 from pathlib import Path
 
 from desktop import Desktop, wait_until
 from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, MAGNIFIER_START, OVERVIEW, VIEWPORT,
-                   VIEWPORT_SIZE, FRAME, Views, at_device_centres, differs, scaled_point)
+                   FRAME, Views, at_device_centres, differs, scaled_point)
 
-PROGRAM = Path(sys.argv.pop(1))
-MSI = Path(sys.argv.pop(1))
+DIST = Path(sys.argv.pop(1))
+VERSION = sys.argv.pop(1)
+PROGRAM = DIST / "kelvaro.exe"
+MSI = DIST / f"kelvaro-{VERSION}.msi"
+ZIP = DIST / f"kelvaro-{VERSION}-windows.zip"
+LICENCES = ["Kelvaro.txt", "Liberation-Sans.txt", "Qt-GPL-3.0.txt", "Qt-LGPL-3.0.txt", "Qt.txt", "libjpeg-turbo.txt"]
 RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 DPI = int(sys.argv.pop(1))
@@ -114,6 +122,15 @@ class WineWindow(unittest.TestCase):
         x, y = scaled_point(desktop.origin(window), place, SCALE)
         desktop.run("xdotool", "mousemove", str(x), str(y), "click", "1")
 
+    def starts_and_closes(self, program, name):
+        """Starts a copy of the program on a desktop of its own, waits for
+        its first view and closes it; it must end with exit code 0."""
+        with Desktop(1280, 1024) as desktop:
+            process, window = self.start(desktop, program)
+            self.shows(desktop, window, self.view(730), name)
+            desktop.run("wmctrl", "-c", "Kelvaro")
+            self.assertEqual(process.wait(20), 0, desktop.report(process))
+
     def test_steps_info_page_and_close_box(self):
         with Desktop(round(1280 * SCALE), round(1024 * SCALE)) as desktop:
             program, window = self.start(desktop, PROGRAM)
@@ -154,9 +171,9 @@ class WineWindow(unittest.TestCase):
 
         msiexec("/i")
         self.assertTrue((folder / "kelvaro.exe").is_file(), "kelvaro.exe is not in Program Files\\Kelvaro")
-        self.assertEqual(sorted(p.name for p in (folder / "Lizenzen").iterdir()),
-                         ["Kelvaro.txt", "Liberation-Sans.txt", "Qt-GPL-3.0.txt", "Qt-LGPL-3.0.txt", "Qt.txt",
-                          "libjpeg-turbo.txt"])
+        self.assertEqual((folder / "kelvaro.exe").read_bytes(), PROGRAM.read_bytes(),
+                         "the installed kelvaro.exe is not the delivered one")
+        self.assertEqual(sorted(p.name for p in (folder / "Lizenzen").iterdir()), LICENCES)
         # Windows puts a per-machine entry into the menu of all users; Wine
         # puts it into the installing user's.
         entries = [entry for entry in [drive / "ProgramData" / menu,
@@ -164,18 +181,29 @@ class WineWindow(unittest.TestCase):
         self.assertEqual(len(entries), 1, "no Start-menu entry Kelvaro")
         programs = installed_programs()
         for value in ("DisplayName    REG_SZ    Kelvaro", "Publisher    REG_SZ    Kelvaro-Team",
-                      f"DisplayVersion    REG_SZ    {MSI.stem.split('-')[1]}"):
+                      f"DisplayVersion    REG_SZ    {VERSION}"):
             self.assertIn(value, programs, "the entry under installed programs")
-        with Desktop(1280, 1024) as desktop:
-            program, window = self.start(desktop, folder / "kelvaro.exe")
-            self.shows(desktop, window, self.view(730), "the installed program's first view")
-            desktop.run("wmctrl", "-c", "Kelvaro")
-            self.assertEqual(program.wait(20), 0, desktop.report(program))
+        self.starts_and_closes(folder / "kelvaro.exe", "the installed program's first view")
 
         msiexec("/x")
         self.assertFalse(folder.exists(), f"left behind: {sorted(p.name for p in folder.rglob('*'))}")
         self.assertFalse(entries[0].exists(), "the Start-menu entry is still there")
         self.assertNotIn("Kelvaro", installed_programs(), "the entry under installed programs is still there")
+
+    @unittest.skipIf(DPI != 96, "the zip's contents do not depend on the screen")
+    def test_zip_unpacks_and_starts_without_installing(self):
+        stick = Path(self.wine_env["WINEPREFIX"], "drive_c", "stick")
+        with zipfile.ZipFile(ZIP) as archive:
+            archive.extractall(stick)
+        folder = stick / "Kelvaro"
+        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["LIESMICH.txt", "Lizenzen", "kelvaro.exe"])
+        self.assertEqual(sorted(p.name for p in (folder / "Lizenzen").iterdir()), LICENCES)
+        self.assertEqual((folder / "kelvaro.exe").read_bytes(), PROGRAM.read_bytes(),
+                         "the zip's kelvaro.exe is not the delivered one")
+        readme = (folder / "LIESMICH.txt").read_bytes()
+        self.assertIn(f"msiexec /i kelvaro-{VERSION}.msi /qn".encode(), readme)
+        self.assertNotIn(b"\n", readme.replace(b"\r\n", b""), "LIESMICH.txt has a line end without CR")
+        self.starts_and_closes(folder / "kelvaro.exe", "the first view of the program from the zip")
 
 
 if __name__ == "__main__":
