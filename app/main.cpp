@@ -1,3 +1,4 @@
+#include "programwindow.h"
 #include "tapplication.h"
 #include "tform1.h"
 
@@ -18,7 +19,8 @@ int main(int argc, char *argv[])
         QMessageBox::critical(nullptr, QApplication::applicationName(), QString::fromLocal8Bit(error.what()));
         return EXIT_FAILURE;
     }
-    form->showMaximized();
+    QObject::connect(app.get(), &QGuiApplication::lastWindowClosed, &announceEnd);
+    showProgramWindow(form.get());
     const int code = app->exec();
     // Qt 6.4's Wayland client at times hangs while it takes down its
     // connection: it waits for its event thread, which waits in libwayland

@@ -89,9 +89,14 @@ bool TApplication::notify(QObject *receiver, QEvent *event)
     return false;
 }
 
+// The message waits until the failed event is done with. It is modal, but
+// runs no event loop of its own: a page cannot run one inside another.
 void TApplication::showException(const QString &message)
 {
     QMetaObject::invokeMethod(this, [message] {
-        QMessageBox::critical(activeWindow(), applicationName(), message);
+        auto *box = new QMessageBox(QMessageBox::Critical, applicationName(), message, QMessageBox::Ok, activeWindow());
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
     }, Qt::QueuedConnection);
 }

@@ -1,7 +1,7 @@
 # Cross-building for 64-bit Windows with Debian's MinGW-w64. The POSIX
 # thread model, because Qt needs std::thread and std::mutex, which GCC's
 # win32 model lacks. KELVARO_WINDOWS_PREFIX is the static Qt and libjpeg
-# that scripts/windows-toolchain.sh builds.
+# that scripts/toolchains.sh builds.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

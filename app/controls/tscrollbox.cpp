@@ -1,10 +1,10 @@
 #include "tscrollbox.h"
 
 #include "devicepixels.h"
+#include "glide.h"
 #include "tscrollbar.h"
 
 #include <QPainter>
-#include <QThread>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -100,6 +100,7 @@ void TScrollBox::scrollSmoothly(int action)
     default:
         return;
     }
+    finishGlide(this);
     const bool forward = action == QAbstractSlider::SliderSingleStepAdd
                          || action == QAbstractSlider::SliderPageStepAdd;
     QScrollBar *bar = verticalScrollBar();
@@ -108,12 +109,12 @@ void TScrollBox::scrollSmoothly(int action)
 
     const int target = std::clamp(start + (forward ? distance : -distance), bar->minimum(), bar->maximum());
     const int step = distance / steps;
-    int position = start;
-    while (position != target) {
+    glide(this, StepPauseMs, [this, bar, position = start, target, step, forward]() mutable {
+        if (position == target)
+            return false;
         position = forward ? std::min(position + step, target) : std::max(position - step, target);
         bar->setValue(position);
         viewport()->repaint();
-        if (position != target)
-            QThread::msleep(StepPauseMs);
-    }
+        return position != target;
+    });
 }

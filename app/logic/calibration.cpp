@@ -2,7 +2,6 @@
 
 #include <QLocale>
 
-#include <charconv>
 #include <cmath>
 
 namespace Calibration {
@@ -19,12 +18,12 @@ long double wavelength(int pixel)
 
 QString wavelengthText(int pixel, QChar decimalSeparator)
 {
-    // to_chars, unlike printf, ignores the C library's locale, which Qt sets
-    // from the environment.
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, wavelength(pixel),
-                                   std::chars_format::general, 15).ptr;
-    QString result = QString::fromLatin1(text, end - text);
+    // Qt's number text ignores the C library's locale, which Qt sets from the
+    // environment, and every C++ library the program is built with has it.
+    // It takes a double: the wavelength's exact decimal has at most nine
+    // digits, and a double is off it by less than a tenth of a unit in the
+    // fifteenth digit, so both round to the same fifteen digits.
+    QString result = QString::number(static_cast<double>(wavelength(pixel)), 'g', 15);
     result.replace(QLatin1Char('.'), decimalSeparator);
     return result;
 }

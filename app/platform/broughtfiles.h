@@ -3,8 +3,9 @@
 #include <QString>
 
 // What a Linux desktop supplies through the program's package dependencies
-// and a Windows computer cannot be relied on to have: Qt's German texts and
-// the typeface the form is set in. The Windows program carries both.
+// and a Windows computer or a browser cannot be relied on to have: Qt's
+// German texts and the typeface the form is set in. The Windows program and
+// the page carry both.
 
 // The folder that holds Qt's translations (qtbase_de.qm).
 QString qtTranslationsFolder();

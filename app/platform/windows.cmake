@@ -1,6 +1,6 @@
 # What the Windows program carries beside the Linux one: the icon and German
 # version information as Windows resources, and, as Qt resources, the
-# typeface of its form and Qt's German texts (see broughtfiles_windows.cpp).
+# typeface of its form and Qt's German texts (see broughtfiles_carried.cpp).
 
 # The program decodes its pictures itself: none of Qt's image readers.
 qt_import_plugins(kelvaro EXCLUDE_BY_TYPE imageformats)
@@ -8,18 +8,4 @@ qt_import_plugins(kelvaro EXCLUDE_BY_TYPE imageformats)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/kelvaro.rc.in ${CMAKE_CURRENT_BINARY_DIR}/kelvaro.rc @ONLY)
 target_sources(kelvaro PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/kelvaro.rc)
 
-kelvaro_font_file(regularFont "Liberation Sans" LiberationSans-Regular.ttf fonts-liberation2)
-kelvaro_font_file(boldFont "Liberation Sans" LiberationSans-Bold.ttf fonts-liberation2)
-set_source_files_properties(${regularFont} PROPERTIES QT_RESOURCE_ALIAS fonts/LiberationSans-Regular.ttf)
-set_source_files_properties(${boldFont} PROPERTIES QT_RESOURCE_ALIAS fonts/LiberationSans-Bold.ttf)
-
-# The host's Qt is the static Qt's very version, so its translations fit.
-find_file(KELVARO_QTBASE_DE qtbase_de.qm
-    PATHS ${QT_HOST_PATH}/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-set_source_files_properties(${KELVARO_QTBASE_DE} PROPERTIES QT_RESOURCE_ALIAS translations/qtbase_de.qm)
-
-qt_add_resources(kelvaroui broughtfiles
-    PREFIX /
-    FILES ${regularFont} ${boldFont} ${KELVARO_QTBASE_DE}
-    OPTIONS --format-version 1
-)
+include(${CMAKE_CURRENT_LIST_DIR}/carriedfiles.cmake)

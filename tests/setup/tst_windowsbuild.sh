@@ -23,15 +23,15 @@ build() {
     case_name=$1
     calls="$scratch/$case_name.calls"
     : >"$calls"
-    output=$(PATH="$scratch/bin:$PATH" CMAKE_CALLS="$calls" KELVARO_WINDOWS_CACHE="$scratch/cache" sh -c '
+    output=$(PATH="$scratch/bin:$PATH" CMAKE_CALLS="$calls" KELVARO_TOOLCHAIN_CACHE="$scratch/cache" sh -c '
         set -eu
         ROOT=$1
         . "$2/scripts/setup.sh"
-        . "$2/scripts/windows-toolchain.sh"
-        windows_prefix
-        echo "$WINDOWS_PREFIX" >"$3"
-        mkdir -p "$WINDOWS_PREFIX"
-        touch "$WINDOWS_PREFIX/.complete"
+        . "$2/scripts/toolchains.sh"
+        toolchain_prefix windows
+        echo "$TOOLCHAIN_PREFIX" >"$3"
+        mkdir -p "$TOOLCHAIN_PREFIX"
+        touch "$TOOLCHAIN_PREFIX/.complete"
         windows_build "$ROOT/build-windows" -DKELVARO_EXTRA=1' sh "$root" "$REPO" "$scratch/prefix" 2>&1)
     status=$?
 }

@@ -30,7 +30,8 @@ constexpr auto kCaptionFontFile = SPECTRUM_CAPTION_FONT;
 constexpr double kLabelPixelSize = 15.0;
 constexpr double kCaptionPixelSize = 19.0;
 constexpr double kIconPixelSize = 15.0;
-constexpr int kDesktopIconSizes[] = {48, 64, 128, 256};
+// The desktops' sizes, and those a page names for home screens (180, 192, 512).
+constexpr int kDesktopIconSizes[] = {48, 64, 128, 180, 192, 256, 512};
 
 int fail(const QString &message)
 {

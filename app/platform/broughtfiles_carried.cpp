@@ -9,10 +9,11 @@ QString qtTranslationsFolder()
     return QStringLiteral(":/translations");
 }
 
-// Liberation Sans rather than the Arial of every Windows: Arial has the
+// Liberation Sans rather than the Arial of every Windows, or whatever a
+// browser's device has, which a page cannot draw with anyway: Arial has the
 // same widths, but its letters look different, and the program should look
-// the same on every computer of a class. Qt's menus and dialogs get it too,
-// at the system's size.
+// the same on every computer and tablet of a class. Qt's menus and dialogs
+// get it too, at the system's size.
 void loadTypefaces()
 {
     QString family;

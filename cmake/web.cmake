@@ -1,0 +1,19 @@
+# The web build's own settings, cross-built with Debian's emscripten.
+#
+# An error that escapes an event handler reaches the program's safety net
+# (TApplication::notify), as on the desktop. Emscripten throws but never
+# catches unless told, and Qt's settings for programs (on its Platform
+# target) tell it not to: the program's code is built to catch, and the
+# link follows it.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+get_target_property(qtLinkOptions Qt6::Platform INTERFACE_LINK_OPTIONS)
+list(TRANSFORM qtLinkOptions REPLACE "DISABLE_EXCEPTION_CATCHING=1" "DISABLE_EXCEPTION_CATCHING=0")
+set_target_properties(Qt6::Platform PROPERTIES INTERFACE_LINK_OPTIONS "${qtLinkOptions}")
+
+# Pages start their programs with the page's own loader (packaging/web),
+# and nothing of the glue code evaluates text as code, so that a page can
+# forbid it.
+add_link_options("SHELL:-s DYNAMIC_EXECUTION=0" "SHELL:-s ENVIRONMENT=web")
+
+include(${CMAKE_CURRENT_LIST_DIR}/hostgenerators.cmake)

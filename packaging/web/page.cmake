@@ -1,0 +1,51 @@
+# Puts the page together in DIST from the linked program (PROGRAM.js and
+# .wasm), the page's sources in SOURCE, the icons and the licences, then
+# zips the folder as it is.
+
+string(REPLACE "|" ";" ICONS "${ICONS}")
+string(REPLACE "|" ";" LICENCES "${LICENCES}")
+file(REMOVE_RECURSE ${DIST} ${STAGE})
+file(MAKE_DIRECTORY ${DIST}/Lizenzen)
+
+foreach(file index.html kelvaro.css kelvaro.webmanifest web.config)
+    file(COPY_FILE ${SOURCE}/${file} ${DIST}/${file})
+endforeach()
+file(COPY_FILE ${SOURCE}/htaccess ${DIST}/.htaccess)
+file(COPY_FILE ${PROGRAM}.js ${DIST}/kelvaro.js)
+file(COPY_FILE ${PROGRAM}.wasm ${DIST}/kelvaro.wasm)
+set(pageFiles "./" index.html kelvaro.css kelvaro.webmanifest loader.js kelvaro.js kelvaro.wasm)
+foreach(icon IN LISTS ICONS)
+    get_filename_component(name ${icon} NAME)
+    file(COPY_FILE ${icon} ${DIST}/${name})
+    list(APPEND pageFiles ${name})
+endforeach()
+while(LICENCES)
+    list(POP_FRONT LICENCES name source)
+    file(COPY_FILE ${source} ${DIST}/Lizenzen/${name})
+endwhile()
+
+file(SIZE ${DIST}/kelvaro.wasm KELVARO_WASM_SIZE)
+configure_file(${SOURCE}/loader.js.in ${DIST}/loader.js @ONLY)
+
+# The version of the offline copy: a digest of every file it keeps.
+set(digests "")
+foreach(file IN LISTS pageFiles)
+    if(NOT file STREQUAL "./")
+        file(SHA256 ${DIST}/${file} digest)
+        string(APPEND digests "${digest} ${file}\n")
+    endif()
+endforeach()
+string(SHA256 KELVARO_PAGE_VERSION "${digests}")
+string(SUBSTRING ${KELVARO_PAGE_VERSION} 0 16 KELVARO_PAGE_VERSION)
+list(TRANSFORM pageFiles PREPEND "\"")
+list(TRANSFORM pageFiles APPEND "\"")
+list(JOIN pageFiles ", " KELVARO_PAGE_FILES)
+configure_file(${SOURCE}/sw.js.in ${DIST}/sw.js @ONLY)
+
+file(MAKE_DIRECTORY ${STAGE})
+file(COPY ${DIST}/ DESTINATION ${STAGE}/kelvaro)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip --mtime=${SOURCE_TIME} kelvaro
+                WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "cannot make ${ZIP}")
+endif()

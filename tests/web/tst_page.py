@@ -1,0 +1,189 @@
+"""What the page does beyond the desktop program, in Debian's Chromium: the
+German loading screen with its progress, a German message instead of a blank
+page when a file cannot be loaded, a start where the server gives .wasm the
+wrong type, no request outside the page's own folder, a second visit with
+no network, Ende with a way to start again, touch on a tablet, the page
+inside an iframe of the same server, and the same first view on every
+load."""
+
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
+
+from pages import Chromium, Server, wait_until  # noqa: E402
+from views import BACK_BUTTON, END_BUTTON, INFO_BUTTON, LAYOUT, Views, differs  # noqa: E402
+
+PAGE = Path(sys.argv.pop(1))
+RESOURCES = Path(sys.argv.pop(1))
+SCREENSHOTS = Path(sys.argv.pop(1))
+
+# ScrollBar1 inside Panel1, and its thumb at pixel 730 of 0 to 3000.
+BAR = (8 + 3, 8 + 298)
+BAR_SIZE = (1031, 17)
+RIGHT_ARROW = (BAR[0] + BAR_SIZE[0] - 8, BAR[1] + 8)
+
+
+def thumb_centre(p):
+    """Where the scroll bar's thumb is at pixel p: the trough lies between
+    the two arrow buttons, and the thumb is as wide as the bar is high."""
+    trough = BAR_SIZE[0] - 2 * BAR_SIZE[1]
+    thumb = BAR_SIZE[1]
+    return (BAR[0] + BAR_SIZE[1] + round((trough - thumb) * p / 3000) + thumb // 2, BAR[1] + BAR_SIZE[1] // 2)
+
+
+class Page(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        SCREENSHOTS.mkdir(parents=True, exist_ok=True)
+        cls.views = Views(RESOURCES)
+
+    def text(self, browser, element):
+        return browser.evaluate(f"document.getElementById('{element}').textContent")
+
+    def visible(self, browser, element):
+        return browser.evaluate(f"!document.getElementById('{element}').hidden")
+
+    def shows(self, browser, p):
+        def view():
+            shot = browser.screenshot()
+            return shot if self.views.shows(shot, (0, 0), p) else None
+        return wait_until(view, f"the view at pixel {p}")
+
+    def test_loading_screen_shows_progress(self):
+        with Server(PAGE) as server, Chromium() as browser:
+            server.wasm_seconds = 4
+            browser.open(server.url)
+            wait_until(lambda: browser.evaluate("document.readyState") == "complete", "the page")
+            self.assertEqual(self.text(browser, "message"), "Kelvaro wird geladen …")
+            self.assertTrue(self.visible(browser, "status"))
+            shot = browser.screenshot()
+            self.assertGreater(len(set(shot.getdata())), 3, "the loading screen is blank")
+            progress = wait_until(lambda: (lambda v: v if 0 < v < 1 else None)(
+                browser.evaluate("document.getElementById('progress').value")), "progress")
+            self.assertLess(progress, 1)
+            browser.wait_running()
+            self.shows(browser, 730)
+            self.assertFalse(self.visible(browser, "status"))
+
+    def test_missing_files_get_a_german_message(self):
+        for missing, text in (("kelvaro.wasm", "Die Datei kelvaro.wasm konnte nicht geladen werden"),
+                              ("kelvaro.js", "Die Datei kelvaro.js konnte nicht geladen werden.")):
+            with self.subTest(missing=missing), Server(PAGE) as server, Chromium() as browser:
+                server.missing.add(missing)
+                browser.open(server.url)
+                wait_until(lambda: browser.state() == "failed", "the page to give up")
+                self.assertIn(text, self.text(browser, "message"))
+                self.assertTrue(self.visible(browser, "advice"))
+                self.assertTrue(self.visible(browser, "again"))
+                self.assertEqual(self.text(browser, "again"), "Neu laden")
+
+    def test_wrong_wasm_type_still_starts(self):
+        with Server(PAGE, wasm_type="application/octet-stream") as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+
+    def test_every_request_stays_in_the_folder(self):
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+            browser.pump(1)
+            urls = browser.requested_urls()
+            self.assertIn(server.url + "kelvaro.wasm", urls)
+            outside = [url for url in urls if not url.startswith(server.url) and not url.startswith(("data:", "blob:"))]
+            self.assertEqual(outside, [], "requests outside the page's folder")
+
+    def test_second_visit_works_offline_and_the_same(self):
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            first = self.shows(browser, 730)
+            # The offline copy is complete once the service worker is active.
+            wait_until(lambda: browser.evaluate(
+                "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"),
+                "the offline copy")
+            server.offline = True
+            asked = len(server.requests)
+            browser.open(server.url)
+            browser.wait_running()
+            again = self.shows(browser, 730)
+            box = (0, 0) + LAYOUT[2:]
+            self.assertIsNone(differs(first.crop(box), again.crop(box)), "the second visit looks different")
+            self.assertTrue(all(path.endswith("sw.js") for path in server.requests[asked:]),
+                            f"offline, the page still asked the server for {server.requests[asked:]}")
+
+    def test_new_version_replaces_the_old(self):
+        with tempfile.TemporaryDirectory() as folder:
+            served = Path(folder) / "page"
+            shutil.copytree(PAGE, served)
+            with Server(served) as server, Chromium() as browser:
+                browser.open(server.url)
+                browser.wait_running()
+                wait_until(lambda: browser.evaluate(
+                    "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))"), "the offline copy")
+                index = served / "index.html"
+                index.write_text(index.read_text().replace("<title>Kelvaro</title>", "<title>Kelvaro 2</title>"))
+                worker = served / "sw.js"
+                worker.write_text(worker.read_text().replace('const version = "', 'const version = "2'))
+                # The visit after the server got the new version shows it.
+                browser.open(server.url)
+                wait_until(lambda: browser.evaluate("document.title") == "Kelvaro 2", "the new version", timeout=60)
+                browser.wait_running()
+
+    def test_ende_says_so_and_starts_again(self):
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+            browser.click(*END_BUTTON)
+            wait_until(lambda: browser.state() == "ended", "the end")
+            self.assertEqual(self.text(browser, "message"), "Kelvaro wurde beendet.")
+            self.assertFalse(browser.evaluate("document.getElementById('screen').checkVisibility()"))
+            self.assertEqual(self.text(browser, "again"), "Neu starten")
+            browser.evaluate("document.getElementById('again').click()")
+            wait_until(lambda: browser.state() is None or browser.state() == "running", "the restart")
+            browser.wait_running()
+            self.shows(browser, 730)
+
+    def test_touch_drags_the_thumb_and_taps_controls(self):
+        with Server(PAGE) as server, Chromium(touch=True) as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            before = self.shows(browser, 730)
+            start = thumb_centre(730)
+            browser.touch_drag(start, (start[0] + 300, start[1]))
+            moved = wait_until(lambda: (lambda shot: shot if differs(shot, before) else None)(browser.screenshot()),
+                               "the thumb to move")
+            self.assertFalse(self.views.shows(moved, (0, 0), 730), "the drag did not move the view")
+            browser.evaluate("1")
+            browser.tap(*thumb_centre(0))  # a tap in the trough left of the thumb pages back
+            browser.tap(*INFO_BUTTON)
+            wait_until(lambda: self.views.shows_info(browser.screenshot(), (0, 0)), "the info page after a tap")
+            # Two quick taps neither zoom the page nor move it.
+            browser.tap(*BACK_BUTTON)
+            browser.tap(*BACK_BUTTON)
+            time.sleep(1)
+            self.assertEqual(browser.evaluate("[visualViewport.scale, scrollX, scrollY]"), [1, 0, 0])
+
+    def test_inside_an_iframe_of_the_same_server(self):
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.origin + "/frame.html")
+            self.shows(browser, 730)
+
+    def test_keys_need_no_click_first(self):
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+            browser.press("Right")
+            self.shows(browser, 731)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -1,0 +1,91 @@
+"""The page in Firefox ESR and in WebKitGTK (the engine of Safari, in
+Debian's MiniBrowser), each a real window on Xvfb with openbox: the first
+view with its pictures and markers exact, and a few keys, pressed without
+a click first, each moving the view where it must go."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
+
+from desktop import Desktop  # noqa: E402
+from pages import Server, wait_until  # noqa: E402
+from views import OVERVIEW, Views  # noqa: E402
+
+PAGE = Path(sys.argv.pop(1))
+RESOURCES = Path(sys.argv.pop(1))
+BROWSER = sys.argv.pop(1)
+
+MINIBROWSER = "/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser"
+# Firefox without its first-run pages, updates, reports and connections of
+# its own (this machine refuses them), with WebGL drawn in software.
+FIREFOX_PREFS = """
+user_pref("browser.shell.checkDefaultBrowser", false);
+user_pref("browser.aboutwelcome.enabled", false);
+user_pref("browser.startup.homepage_override.mstone", "ignore");
+user_pref("datareporting.policy.dataSubmissionEnabled", false);
+user_pref("toolkit.telemetry.reportingpolicy.firstRun", false);
+user_pref("app.update.disabledForTesting", true);
+user_pref("network.captive-portal-service.enabled", false);
+user_pref("network.connectivity-service.enabled", false);
+user_pref("browser.safebrowsing.malware.enabled", false);
+user_pref("browser.safebrowsing.phishing.enabled", false);
+user_pref("extensions.update.enabled", false);
+user_pref("webgl.force-enabled", true);
+user_pref("layout.css.devPixelsPerPx", "1.0");
+"""
+
+
+class Browser(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.views = Views(RESOURCES)
+
+    def find_view(self, shot, p):
+        """The top left of the layout in the screenshot, where it shows the
+        view at pixel p exactly, found by the overview's first row."""
+        row = self.views.expected_overview(p).crop((0, 0, 999, 1)).tobytes()
+        for y in range(shot.height):
+            found = shot.crop((0, y, shot.width, y + 1)).tobytes().find(row)
+            if found >= 0 and found % 3 == 0:
+                origin = (found // 3 - OVERVIEW[0], y - OVERVIEW[1])
+                if self.views.shows(shot, origin, p):
+                    return origin
+        return None
+
+    def start(self, desktop, url, profile):
+        if BROWSER == "firefox":
+            Path(profile, "user.js").write_text(FIREFOX_PREFS)
+            argv = ["firefox-esr", "--no-remote", "--profile", profile, "--kiosk", url]
+        else:
+            argv = [MINIBROWSER, url]
+        return desktop.start(argv, HOME=profile, XDG_CACHE_HOME=profile, XDG_DATA_HOME=profile,
+                             XDG_CONFIG_HOME=profile, MOZ_CRASHREPORTER_DISABLE="1", LIBGL_ALWAYS_SOFTWARE="1")
+
+    def test_first_view_and_keys(self):
+        profile = tempfile.mkdtemp(prefix=f"{BROWSER}-")
+        try:
+            with Server(PAGE) as server, Desktop(1400, 1000) as desktop:
+                browser = self.start(desktop, server.url, profile)
+                if BROWSER == "webkit":
+                    # MiniBrowser opens a window smaller than the layout, in
+                    # which the form scrolls; maximized, it shows all of it.
+                    window = desktop.window("Kelvaro", browser)
+                    desktop.set_maximized(window, True)
+                origin = wait_until(lambda: self.find_view(desktop.screenshot(), 730),
+                                    f"the first view: {desktop.report(browser)}", timeout=120)
+                for key, p in (("Right", 731), ("End", 3000), ("Home", 0)):
+                    desktop.run("xdotool", "key", key)
+                    wait_until(lambda: self.views.shows(desktop.screenshot(), origin, p),
+                               f"the view at {p} after {key}")
+        finally:
+            shutil.rmtree(profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
