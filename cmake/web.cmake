@@ -11,9 +11,17 @@ get_target_property(qtLinkOptions Qt6::Platform INTERFACE_LINK_OPTIONS)
 list(TRANSFORM qtLinkOptions REPLACE "DISABLE_EXCEPTION_CATCHING=1" "DISABLE_EXCEPTION_CATCHING=0")
 set_target_properties(Qt6::Platform PROPERTIES INTERFACE_LINK_OPTIONS "${qtLinkOptions}")
 
+# Qt's web plugin carries three typefaces (1.1 MB) for programs that bring
+# none; the program brings its own (broughtfiles_carried.cpp), and the page
+# loads faster without them.
+set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1 PROPERTIES IMPORTED_OBJECTS_RELEASE "")
+
 # Pages start their programs with the page's own loader (packaging/web),
 # and nothing of the glue code evaluates text as code, so that a page can
 # forbid it.
 add_link_options("SHELL:-s DYNAMIC_EXECUTION=0" "SHELL:-s ENVIRONMENT=web")
+# Whatever the page's code loses in speed is won back many times over in
+# loading: a fifth fewer bytes to fetch.
+add_link_options(-Oz)
 
 include(${CMAKE_CURRENT_LIST_DIR}/hostgenerators.cmake)
