@@ -164,7 +164,7 @@ class Chromium:
         for domain in ("Page", "Runtime", "Network"):
             self.page(f"{domain}.enable")
         self.page("Emulation.setDeviceMetricsOverride", width=self.size[0], height=self.size[1],
-                  deviceScaleFactor=self.scale, mobile=False)
+                  deviceScaleFactor=self.scale, mobile=self.touch)
         if self.touch:
             self.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         return self
@@ -311,6 +311,25 @@ class Chromium:
     def tap(self, x, y):
         self.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
         self.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+    def frames_during(self, act, seconds):
+        """The frames that the page showed while act() and the next seconds
+        ran, as the browser's screencast delivers them."""
+        self.pump()
+        start = len(self.events)
+        self.page("Page.startScreencast", format="png", everyNthFrame=1)
+        act()
+        end = time.monotonic() + seconds
+        acked = start
+        while time.monotonic() < end:
+            self.pump(0.02)
+            for event in self.events[acked:]:
+                if event.get("method") == "Page.screencastFrame":
+                    self.page("Page.screencastFrameAck", sessionId=event["params"]["sessionId"])
+            acked = len(self.events)
+        self.page("Page.stopScreencast")
+        return [Image.open(io.BytesIO(base64.b64decode(event["params"]["data"]))).convert("RGB")
+                for event in self.events[start:] if event.get("method") == "Page.screencastFrame"]
 
     def requested_urls(self):
         self.pump()

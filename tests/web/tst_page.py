@@ -16,7 +16,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import Chromium, Server, wait_until  # noqa: E402
-from views import BACK_BUTTON, END_BUTTON, INFO_BUTTON, LAYOUT, Views, differs  # noqa: E402
+from views import (BACK_BUTTON, END_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, Views,  # noqa: E402
+                   differs)
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
@@ -26,6 +27,10 @@ SCREENSHOTS = Path(sys.argv.pop(1))
 BAR = (8 + 3, 8 + 298)
 BAR_SIZE = (1031, 17)
 RIGHT_ARROW = (BAR[0] + BAR_SIZE[0] - 8, BAR[1] + 8)
+# The info page's vertical scroll bar: a point of its trough below the
+# thumb, and the picture's first row at the bottom of its range.
+INFO_TROUGH = (8 + 40 + 855, 8 + 16 + 600)
+INFO_BOTTOM = 970 - INFO_VISIBLE_ROWS
 
 
 def thumb_centre(p):
@@ -161,8 +166,12 @@ class Page(unittest.TestCase):
             moved = wait_until(lambda: (lambda shot: shot if differs(shot, before) else None)(browser.screenshot()),
                                "the thumb to move")
             self.assertFalse(self.views.shows(moved, (0, 0), 730), "the drag did not move the view")
-            browser.evaluate("1")
-            browser.tap(*thumb_centre(0))  # a tap in the trough left of the thumb pages back
+            browser.press("Home")
+            self.shows(browser, 0)
+            browser.tap(*RIGHT_ARROW)
+            self.shows(browser, 1)
+            browser.tap(BAR[0] + 900, BAR[1] + 8)
+            self.shows(browser, 11)
             browser.tap(*INFO_BUTTON)
             wait_until(lambda: self.views.shows_info(browser.screenshot(), (0, 0)), "the info page after a tap")
             # Two quick taps neither zoom the page nor move it.
@@ -170,6 +179,25 @@ class Page(unittest.TestCase):
             browser.tap(*BACK_BUTTON)
             time.sleep(1)
             self.assertEqual(browser.evaluate("[visualViewport.scale, scrollX, scrollY]"), [1, 0, 0])
+
+    def test_info_page_glides_without_blocking(self):
+        """A click in the info page's trough moves the picture down by a
+        page in steps with pauses between them; the browser shows the steps
+        on their way, which it could not if the pauses blocked it."""
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            browser.click(*INFO_BUTTON)
+            top = wait_until(lambda: (lambda shot: shot if self.views.shows_info(shot, (0, 0)) else None)(
+                browser.screenshot()), "the info page")
+            box = (INFO_PICTURE[0], INFO_PICTURE[1], INFO_PICTURE[0] + 800, INFO_PICTURE[1] + INFO_VISIBLE_ROWS)
+            bottom = self.views.info.crop((0, INFO_BOTTOM, 800, INFO_BOTTOM + INFO_VISIBLE_ROWS))
+            frames = browser.frames_during(lambda: browser.click(*INFO_TROUGH), 1.5)
+            shown = [frame.crop(box) for frame in frames if frame.size == top.size]
+            self.assertTrue(shown, "the browser showed no frames")
+            self.assertIsNone(differs(shown[-1], bottom), "the trough click did not scroll to the bottom")
+            between = [crop for crop in shown if differs(crop, top.crop(box)) and differs(crop, bottom)]
+            self.assertTrue(between, "the browser showed no step between the top and the bottom")
 
     def test_inside_an_iframe_of_the_same_server(self):
         with Server(PAGE) as server, Chromium() as browser:
