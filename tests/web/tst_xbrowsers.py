@@ -3,9 +3,7 @@ Debian's MiniBrowser), each a real window on Xvfb with openbox: the first
 view with its pictures and markers exact, and a few keys, pressed without
 a click first, each moving the view where it must go."""
 
-import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
