@@ -18,7 +18,7 @@ from pathlib import Path
 
 from desktop import SwayDesktop, wait_until
 from views import (INFO_PICTURE, INFO_VISIBLE_ROWS, KEY_STEPS, OVERVIEW, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE,
-                   OnePieceSteps, Views, at_device_centres, differs, scaled_box)
+                   OnePieceSteps, Views, differs, scaled_box)
 
 PROGRAM = sys.argv.pop(1)
 RESOURCES = Path(sys.argv.pop(1))
@@ -72,30 +72,6 @@ class WaylandFractionalScale(OnePieceSteps, unittest.TestCase):
         self.desktop.command("floating disable")
         wait_until(lambda: self.desktop.contents() == self.tiled, "the window to be tiled again in its place")
         return self.layout()
-
-    def assertCrisp(self, fresh, picture, place, name):
-        """Each device pixel inside the picture at place (a picture pixel in
-        from its edges, where Qt's clip rounds the widget's box its own way)
-        shows the picture pixel that its centre lies in."""
-        inside = picture.crop((1, 1, picture.width - 1, picture.height - 1))
-        expected, box = at_device_centres(inside, (place[0] + 1, place[1] + 1), SCALE)
-        shown = fresh.crop(box)
-        wrong = differs(shown, expected)
-        if wrong:
-            shown.save(SCREENSHOTS / f"{self.shot_prefix}-{name}-picture-shown.png")
-            expected.save(SCREENSHOTS / f"{self.shot_prefix}-{name}-picture-expected.png")
-        with self.subTest(step=name):
-            self.assertIsNone(wrong, f"the picture's device pixels {wrong} (from {box[:2]} in the window) "
-                                     "are not the picture pixels their centres lie in")
-
-    def changed_overview(self, before, what):
-        """The layout once the overview's place shows something else."""
-        box = scaled_box((0, 0), OVERVIEW, OVERVIEW_SIZE, SCALE)
-
-        def changed():
-            now = self.layout()
-            return now if differs(now.crop(box), before.crop(box)) else None
-        return wait_until(changed, what)
 
     def test_steps_paint_like_a_fresh_crisp_window(self):
         fresh = self.assertPaintedInOnePiece(self.layout(), "start")

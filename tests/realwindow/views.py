@@ -148,6 +148,30 @@ class OnePieceSteps:
         self.assertTrue(any(inverts(x) for x in range(*columns(new))),
                         f"no inverted column near overview column {new}")
 
+    def assertCrisp(self, fresh, picture, place, name):
+        """Each device pixel inside the picture at place (a picture pixel in
+        from its edges, where Qt's clip rounds the widget's box its own way)
+        shows the picture pixel that its centre lies in."""
+        inside = picture.crop((1, 1, picture.width - 1, picture.height - 1))
+        expected, box = at_device_centres(inside, (place[0] + 1, place[1] + 1), self.scale)
+        shown = fresh.crop(box)
+        wrong = differs(shown, expected)
+        if wrong:
+            shown.save(self.screenshots / f"{self.shot_prefix}-{name}-picture-shown.png")
+            expected.save(self.screenshots / f"{self.shot_prefix}-{name}-picture-expected.png")
+        with self.subTest(step=name):
+            self.assertIsNone(wrong, f"the picture's device pixels {wrong} (from {box[:2]} in the window) "
+                                     "are not the picture pixels their centres lie in")
+
+    def changed_overview(self, before, what):
+        """The layout once the overview's place shows something else."""
+        box = scaled_box((0, 0), OVERVIEW, OVERVIEW_SIZE, self.scale)
+
+        def changed():
+            now = self.layout()
+            return now if differs(now.crop(box), before.crop(box)) else None
+        return wait_until(changed, what)
+
     def assertKeyStep(self, fresh, key, p, new):
         """Presses key in the view at pixel p, which leads to pixel new, where
         the window must look as painted afresh and the overview marker must

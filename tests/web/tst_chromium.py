@@ -18,7 +18,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import Chromium, Server, wait_until  # noqa: E402
 from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, OVERVIEW, OVERVIEW_SIZE,  # noqa: E402
-                   VIEWPORT, VIEWPORT_SIZE, OnePieceSteps, Views, at_device_centres, differs, scaled_box)
+                   VIEWPORT, VIEWPORT_SIZE, OnePieceSteps, Views, differs, scaled_box)
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
@@ -72,21 +72,6 @@ class ChromiumSteps(OnePieceSteps, unittest.TestCase):
             browser.stable_screenshot()
         return self.layout()
 
-    def assertCrisp(self, shot, picture, place, name):
-        """Each device pixel inside the picture at place (a picture pixel in
-        from its edges, where the clip rounds the widget's box its own way)
-        shows the picture pixel that its centre lies in."""
-        inside = picture.crop((1, 1, picture.width - 1, picture.height - 1))
-        expected, box = at_device_centres(inside, (place[0] + 1, place[1] + 1), SCALE)
-        shown = shot.crop(box)
-        wrong = differs(shown, expected)
-        if wrong:
-            shown.save(SCREENSHOTS / f"{self.shot_prefix}-{name}-picture-shown.png")
-            expected.save(SCREENSHOTS / f"{self.shot_prefix}-{name}-picture-expected.png")
-        with self.subTest(step=name):
-            self.assertIsNone(wrong, f"the picture's device pixels {wrong} are not the picture pixels "
-                                     "their centres lie in")
-
     def assertShowsView(self, fresh, p, name):
         """The overview with its marker, crisp, and at whole ratios the
         overview and the magnifier exactly as the pictures give them."""
@@ -133,15 +118,6 @@ class ChromiumSteps(OnePieceSteps, unittest.TestCase):
         self.assertIsNone(differs(self.layout(), fresh), "a key moved the view before Tab")
         self.press("Tab")
         fresh = self.step(fresh, "Tab-Right", 12, lambda: self.press("Right"))
-
-    def changed_overview(self, before, what):
-        """The layout once the overview's place shows something else."""
-        box = scaled_box((0, 0), OVERVIEW, OVERVIEW_SIZE, SCALE)
-
-        def changed():
-            now = self.layout()
-            return now if differs(now.crop(box), before.crop(box)) else None
-        return wait_until(changed, what)
 
 
 if __name__ == "__main__":
