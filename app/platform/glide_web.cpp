@@ -4,8 +4,12 @@
 
 namespace {
 
+// Its own meta-object lets findChildren tell a glide from any other timer
+// of its owner.
 class Glide : public QTimer
 {
+    Q_OBJECT
+
 public:
     Glide(QObject *owner, std::function<bool()> advance)
         : QTimer(owner)
@@ -57,3 +61,5 @@ void finishGlide(QObject *owner)
             running->finish();
     }
 }
+
+#include "glide_web.moc"
