@@ -25,3 +25,11 @@ add_link_options("SHELL:-s DYNAMIC_EXECUTION=0" "SHELL:-s ENVIRONMENT=web")
 add_link_options(-Oz)
 
 include(${CMAKE_CURRENT_LIST_DIR}/hostgenerators.cmake)
+
+# kelvaro_web_program(TARGET): the page's loader starts each program by the
+# one name that Qt 6.4 gives every program's start function; later Qts name
+# it after the target unless told. Call it where TARGET is made: Qt reads
+# the name when it finishes that folder's targets.
+function(kelvaro_web_program target)
+    set_target_properties(${target} PROPERTIES QT_WASM_EXPORT_NAME createQtAppInstance)
+endfunction()

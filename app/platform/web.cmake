@@ -3,5 +3,6 @@
 
 # The program decodes its pictures itself: none of Qt's image readers.
 qt_import_plugins(kelvaro EXCLUDE_BY_TYPE imageformats)
+kelvaro_web_program(kelvaro)
 
 include(${CMAKE_CURRENT_LIST_DIR}/carriedfiles.cmake)

@@ -7,7 +7,15 @@ string(REPLACE "|" ";" LICENCES "${LICENCES}")
 file(REMOVE_RECURSE ${DIST} ${STAGE})
 file(MAKE_DIRECTORY ${DIST}/Lizenzen)
 
-foreach(file index.html kelvaro.css kelvaro.webmanifest web.config)
+# The page's policy allows the style sheets that Qt writes into it by
+# their digests, and no other inline style.
+execute_process(COMMAND /usr/bin/python3 ${SOURCE}/qtstyles.py ${PROGRAM}.wasm
+                OUTPUT_VARIABLE KELVARO_QT_STYLES RESULT_VARIABLE failed)
+if(failed)
+    message(FATAL_ERROR "cannot read the style sheets of ${PROGRAM}.wasm")
+endif()
+configure_file(${SOURCE}/index.html.in ${DIST}/index.html @ONLY)
+foreach(file kelvaro.css kelvaro.webmanifest web.config)
     file(COPY_FILE ${SOURCE}/${file} ${DIST}/${file})
 endforeach()
 file(COPY_FILE ${SOURCE}/htaccess ${DIST}/.htaccess)

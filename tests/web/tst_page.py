@@ -1,10 +1,10 @@
 """What the page does beyond the desktop program, in Debian's Chromium: the
 German loading screen with its progress, a German message instead of a blank
 page when a file cannot be loaded, a start where the server gives .wasm the
-wrong type, no request outside the page's own folder, a second visit with
-no network, Ende with a way to start again, touch on a tablet, the page
-inside an iframe of the same server, and the same first view on every
-load."""
+wrong type, no request outside the page's own folder, a strict policy that
+the page keeps, a second visit with no network, Ende with a way to start
+again, touch on a tablet, the page inside an iframe of the same server, and
+the same first view on every load."""
 
 import shutil
 import sys
@@ -103,6 +103,23 @@ class Page(unittest.TestCase):
             self.assertIn(server.url + "kelvaro.wasm", urls)
             outside = [url for url in urls if not url.startswith(server.url) and not url.startswith(("data:", "blob:"))]
             self.assertEqual(outside, [], "requests outside the page's folder")
+
+    def test_page_keeps_its_own_strict_policy(self):
+        """The page's policy allows no inline script or style and no
+        evaluated code, and the program runs without breaking it: the style
+        sheets that Qt writes into the page pass by their digests alone."""
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.page("Page.addScriptToEvaluateOnNewDocument", source=(
+                "window.violations = []; document.addEventListener('securitypolicyviolation', "
+                "event => violations.push(event.violatedDirective + ' ' + event.blockedURI));"))
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+            policy = browser.evaluate(
+                "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+            for loophole in ("'unsafe-inline'", "'unsafe-eval'", "'unsafe-hashes'", "*"):
+                self.assertNotIn(loophole, policy)
+            self.assertEqual(browser.evaluate("window.violations"), [])
 
     def test_second_visit_works_offline_and_the_same(self):
         with Server(PAGE) as server, Chromium() as browser:
