@@ -22,7 +22,7 @@ TOOLCHAIN_CACHE=${KELVARO_TOOLCHAIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelva
 # saved on every new machine and bytes that a browser need not load.
 # The cross-builds check that their Qt has none of them (cmake/trimmedqt.cmake).
 QT_TRIMMED_FEATURES="
-    sql network dbus printsupport concurrent xml
+    sql network dbus printsupport concurrent xml mimetype_database
     gif ico movie imageformat_ppm imageformat_xbm picture pdf
     textodfwriter textmarkdownreader textmarkdownwriter
     systemtrayicon sessionmanager tuiotouch colordialog filedialog fontdialog
@@ -48,8 +48,9 @@ QT_COMMON_OPTIONS="
 QT_WINDOWS_OPTIONS="-DQT_QMAKE_TARGET_MKSPEC=win32-g++"
 # The web: one thread, so that any web server serves it without the
 # isolation headers that shared memory needs. OpenGL stays on: Qt's web
-# backing store draws with WebGL.
-QT_WEB_OPTIONS="-DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DFEATURE_thread=OFF"
+# backing store draws with WebGL. Qt's code is made for size, as the
+# program's link is: a page's code is fetched before anything shows.
+QT_WEB_OPTIONS="-DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DFEATURE_thread=OFF -DFEATURE_optimize_size=ON"
 
 toolchain_failed() {
     echo "kelvaro toolchain: $*" >&2
@@ -102,17 +103,20 @@ qt_source() {
 }
 
 # Runs a long build step with its output in a log, telling every minute how
-# far it is.
+# far it is. It looks every second whether the step is over, so that no
+# step waits out the rest of a minute once it is done.
 logged() {
     log=$1 what=$2
     shift 2
     "$@" >"$log" 2>&1 &
     step=$!
+    next=$(($(date +%s) + 60))
     while kill -0 "$step" 2>/dev/null; do
-        sleep 60 &
-        wait $! || true
-        kill -0 "$step" 2>/dev/null &&
+        sleep 1
+        if [ "$(date +%s)" -ge "$next" ] && kill -0 "$step" 2>/dev/null; then
             echo "  $what: $(grep -ao '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1) $(($(date +%s) - started)) s"
+            next=$((next + 60))
+        fi
     done
     wait "$step" || toolchain_failed "$what failed; the end of $log says why. Mend it and run this again; the finished parts are kept"
 }
