@@ -39,6 +39,9 @@ public:
 // repaint draws: Qt's scaled drawing picks the picture pixel from the edges
 // of the part drawn and of the clip, so a part repainted alone could show a
 // neighbouring row or column where the whole picture shows another.
+// Drawn smaller than one device pixel per picture pixel, as in a page on a
+// small screen, each device pixel shows the mean of the picture pixels it
+// covers instead.
 void drawPicture(QPainter &painter, const QImage &picture, const QRect &area);
 
 // The bytes of a compiled-in picture. Pictures are stored uncompressed, so

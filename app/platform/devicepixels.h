@@ -22,12 +22,23 @@ namespace DevicePixels {
 
 // The device pixels whose centres lie inside rect mapped by toDevice: where
 // a picture shows rect's pixels (drawPicture sees to it on every path).
+// Drawn at less than one device pixel per logical pixel, a narrow rect may
+// hold no centre; it then has the device pixel its own centre lies in, so
+// that a marker one pixel wide never vanishes.
 inline QRect shown(const QTransform &toDevice, const QRect &rect)
 {
     const auto firstCentreFrom = [](qreal edge) { return int(std::ceil(edge - 0.5)); };
     const QRectF mapped = toDevice.mapRect(QRectF(rect));
-    const QPoint topLeft(firstCentreFrom(mapped.left()), firstCentreFrom(mapped.top()));
-    const QPoint end(firstCentreFrom(mapped.right()), firstCentreFrom(mapped.bottom()));
+    QPoint topLeft(firstCentreFrom(mapped.left()), firstCentreFrom(mapped.top()));
+    QPoint end(firstCentreFrom(mapped.right()), firstCentreFrom(mapped.bottom()));
+    if (!rect.isEmpty() && end.x() == topLeft.x()) {
+        topLeft.rx() = int(std::floor(mapped.center().x()));
+        end.rx() = topLeft.x() + 1;
+    }
+    if (!rect.isEmpty() && end.y() == topLeft.y()) {
+        topLeft.ry() = int(std::floor(mapped.center().y()));
+        end.ry() = topLeft.y() + 1;
+    }
     return QRect(topLeft, end - QPoint(1, 1));
 }
 
