@@ -5,6 +5,7 @@
 #include "tjpegimage.h"
 #include "calibration.h"
 #include "restoredbounds.h"
+#include "tpaintbox.h"
 #include "tscrollbar.h"
 #include "updateview.h"
 
@@ -70,6 +71,7 @@ TForm1::TForm1(QWidget *parent)
     readRegionalSettings();
 
     connect(ui->ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+    connect(ui->PaintBox1, &TPaintBox::pressedAt, this, &TForm1::PaintBox1Press);
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
@@ -100,6 +102,13 @@ void TForm1::FormActivate()
 void TForm1::ScrollBar1Change()
 {
     UpdateView();
+}
+
+// The overview leads to a position as the scroll bar does, which then shows
+// it everywhere; the scroll bar keeps the keyboard.
+void TForm1::PaintBox1Press(int column)
+{
+    ui->ScrollBar1->setValue(Calibration::pixelAtOverviewColumn(column));
 }
 
 void TForm1::Button1Click()

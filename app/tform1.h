@@ -22,6 +22,7 @@ public:
     void FormCreate();
     void FormActivate();
     void ScrollBar1Change();
+    void PaintBox1Press(int column);
     void Button1Click();
     void Button2Click();
     void Button3Click();

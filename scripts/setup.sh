@@ -9,7 +9,7 @@
 
 PACKAGES="
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n
+    qt6-base-dev qt6-base-private-dev qt6-base-dev-tools libgl-dev libxcb1-dev qt6-translations-l10n
     libjpeg-dev libjpeg-turbo-progs
     fonts-liberation2 fonts-urw-base35 fontconfig
     xvfb openbox xdotool wmctrl x11-utils

@@ -2,12 +2,26 @@
 
 #include "devicepixels.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// The column that the point lies in: on a fractionally scaled screen the
+// mouse's logical position has a fraction, and the marker for a column
+// covers all of it.
+int columnOf(const QMouseEvent *event)
+{
+    return static_cast<int>(std::floor(event->position().x()));
+}
+
+} // namespace
 
 TPaintBox::TPaintBox(QWidget *parent)
     : QWidget(parent)
 {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void TPaintBox::setMarker(const QRect &marker)
@@ -33,4 +47,20 @@ void TPaintBox::paintEvent(QPaintEvent *)
     // Not (black xor screen): each pixel becomes 255 - c in every channel.
     painter.setCompositionMode(QPainter::RasterOp_NotSourceXorDestination);
     DevicePixels::fillInBands(device, [&](const QRect &band) { painter.fillRect(band, Qt::black); });
+}
+
+// A finger comes here as the mouse that Qt makes of it, so a touch and its
+// drag need nothing of their own.
+void TPaintBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit pressedAt(columnOf(event));
+    else
+        QWidget::mousePressEvent(event);
+}
+
+void TPaintBox::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        emit pressedAt(columnOf(event));
 }

@@ -11,6 +11,11 @@ int overviewColumn(int pixel)
     return static_cast<int>(std::nearbyint(pixel / 3.0));
 }
 
+int pixelAtOverviewColumn(int column)
+{
+    return 3 * column;
+}
+
 long double wavelength(int pixel)
 {
     return pixel * Slope + Offset;

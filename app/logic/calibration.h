@@ -21,6 +21,11 @@ inline constexpr long double Offset = 388.9538L;
 // The overview picture shows the spectrum at one third of the magnifier's scale.
 int overviewColumn(int pixel);
 
+// The pixel whose overview marker stands in this column, the middle one of
+// the three that share it. Columns beyond the picture give pixels beyond
+// the ends, which the scroll bar then clamps.
+int pixelAtOverviewColumn(int column);
+
 long double wavelength(int pixel);
 
 // General number format with 15 significant digits: no trailing zeros, no

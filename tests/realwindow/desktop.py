@@ -5,6 +5,8 @@ import glob
 import json
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import tempfile
 import time
@@ -232,10 +234,10 @@ class Desktop(Session):
 
 class SwayDesktop(Session):
     """A headless Wayland desktop: sway without any input device, drawing in
-    memory. Keys come from a virtual keyboard (wtype), screenshots from grim;
-    swaymsg finds windows, moves the focus and asks windows to close. The
-    screen may be scaled; its size is in device pixels, as grim's screenshots
-    are."""
+    memory. Keys come from a virtual keyboard (wtype), the mouse from a
+    virtual pointer (pointer()), screenshots from grim; swaymsg finds windows,
+    moves the focus and asks windows to close. The screen may be scaled; its
+    size is in device pixels, as grim's screenshots are."""
 
     CONFIG = """
 xwayland disable
@@ -331,10 +333,121 @@ default_border pixel 2
     def key(self, name):
         self.run("wtype", "-k", name)
 
+    def pointer(self):
+        """A mouse for this desktop, over its first screen."""
+        screen = (round(self.size[0] / self.scale), round(self.size[1] / self.scale))
+        return VirtualPointer(self.env["WAYLAND_DISPLAY"], screen)
+
     def screenshot(self):
         with tempfile.NamedTemporaryFile(suffix=".png") as shot:
             self.run("grim", "-o", "HEADLESS-1", shot.name)
             return Image.open(shot.name).convert("RGB")
+
+
+class VirtualPointer:
+    """A mouse made over the Wayland protocol itself (wlroots' virtual pointer,
+    which sway offers): no tool on the test machines makes one, and the
+    protocol's few messages need no library. Places are in logical pixels of
+    a screen of the given size at the layout's top left."""
+
+    BUTTON_LEFT = 0x110       # BTN_LEFT, as Linux numbers mouse buttons
+    DISPLAY = 1               # wl_display, the one object that exists from the start
+
+    def __init__(self, display, screen):
+        self.screen = screen
+        self.connection = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.connection.connect(display)
+        self.received = b""
+        # The compositor takes a client's new objects only numbered in order.
+        self.last_id = self.DISPLAY
+        registry = self._new_id()
+        self._send(self.DISPLAY, 1, struct.pack("<I", registry))                # get_registry
+        interfaces = {}
+        for sender, opcode, body in self._roundtrip():
+            if sender == registry and opcode == 0:                               # global
+                name, = struct.unpack_from("<I", body)
+                interfaces[self._string(body[4:])] = name
+        interface = "zwlr_virtual_pointer_manager_v1"
+        if interface not in interfaces:
+            raise AssertionError(f"the compositor offers no {interface}")
+        manager = self._new_id()
+        self._send(registry, 0, struct.pack("<I", interfaces[interface]) + self._pack_string(interface)
+                   + struct.pack("<II", 1, manager))                           # bind, version 1
+        self.pointer = self._new_id()
+        self._send(manager, 0, struct.pack("<II", 0, self.pointer))            # create_virtual_pointer, any seat
+        self._roundtrip()
+
+    def move(self, x, y):
+        self._send(self.pointer, 1, struct.pack("<5I", self._time(), x, y, *self.screen))  # motion_absolute
+        self._frame()
+
+    def press(self):
+        self._button(1)
+
+    def release(self):
+        self._button(0)
+
+    def _button(self, state):
+        self._send(self.pointer, 2, struct.pack("<3I", self._time(), self.BUTTON_LEFT, state))
+        self._frame()
+
+    def _frame(self):
+        """Ends a group of events, and waits until the compositor has handled it."""
+        self._send(self.pointer, 4, b"")
+        self._roundtrip()
+
+    def _new_id(self):
+        self.last_id += 1
+        return self.last_id
+
+    @staticmethod
+    def _time():
+        return int(time.monotonic() * 1000) & 0xffffffff
+
+    def _send(self, sender, opcode, body):
+        self.connection.sendall(struct.pack("<II", sender, (8 + len(body)) << 16 | opcode) + body)
+
+    def _roundtrip(self):
+        """Asks the compositor for a sign once it has handled everything sent so
+        far; returns the events that came before it. A protocol error fails."""
+        callback = self._new_id()
+        self._send(self.DISPLAY, 0, struct.pack("<I", callback))               # sync
+        events = []
+        while True:
+            while len(self.received) < 8 or len(self.received) < self._size():
+                data = self.connection.recv(4096)
+                if not data:
+                    raise AssertionError("the compositor closed the virtual pointer's connection")
+                self.received += data
+            size = self._size()
+            sender, word = struct.unpack_from("<II", self.received)
+            opcode = word & 0xffff
+            body, self.received = self.received[8:size], self.received[size:]
+            if sender == self.DISPLAY and opcode == 0:                           # error
+                culprit, code = struct.unpack_from("<II", body)
+                raise AssertionError(f"Wayland error {code} on object {culprit}: {self._string(body[8:])}")
+            if sender == callback:                                               # done
+                return events
+            events.append((sender, opcode, body))
+
+    def _size(self):
+        return struct.unpack_from("<I", self.received, 4)[0] >> 16
+
+    @staticmethod
+    def _pack_string(text):
+        data = text.encode() + b"\0"
+        return struct.pack("<I", len(data)) + data + b"\0" * (-len(data) % 4)
+
+    @staticmethod
+    def _string(body):
+        length, = struct.unpack_from("<I", body)
+        return body[4:4 + length - 1].decode()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.connection.close()
 
 
 def wait_until(condition, what, timeout=15.0):

@@ -1,20 +1,21 @@
 """The built program in a real window under Xvfb and openbox, at a whole-number
 scale (QT_SCALE_FACTOR): it starts maximized with its title and shows its first
 view even when the window manager does not activate it, keys move both
-markers, the info page shows the decoded info picture and "Zurück" brings the
-view back, both the close box and the "Ende" button end it with exit code 0,
-and un-maximized the window with its frame takes its stored bounds. On a
-1366 x 768 screen with a tall task bar the window is lower than its layout, and the
-mouse wheel scrolls its bottom into view. At scale 2 every picture pixel must
-be a crisp 2 x 2 square."""
+markers, a mouse drag across the overview moves them column by column and
+leaves the keys with the scroll bar, the info page shows the decoded info
+picture and "Zurück" brings the view back, both the close box and the "Ende"
+button end it with exit code 0, and un-maximized the window with its frame
+takes its stored bounds. On a 1366 x 768 screen with a tall task bar the
+window is lower than its layout, and the mouse wheel scrolls its bottom into
+view. At scale 2 every picture pixel must be a crisp 2 x 2 square."""
 
 import sys
 import unittest
 from pathlib import Path
 
 from desktop import Desktop, wait_until
-from views import (BACK_BUTTON, CREDIT_LABEL, CREDIT_LABEL_SIZE, END_BUTTON, INFO_BUTTON, LAYOUT, VIEWPORT,
-                   VIEWPORT_SIZE, Views, scaled_box, scaled_point)
+from views import (BACK_BUTTON, CREDIT_LABEL, CREDIT_LABEL_SIZE, END_BUTTON, INFO_BUTTON, LAYOUT, OVERVIEW_DRAG,
+                   VIEWPORT, VIEWPORT_SIZE, Views, overview_point, pressed_position, scaled_box, scaled_point)
 
 PROGRAM = sys.argv.pop(1)
 RESOURCES = Path(sys.argv.pop(1))
@@ -78,6 +79,23 @@ class RealWindow(unittest.TestCase):
                 desktop.run("xdotool", "key", key)
                 wait_until(lambda: self.shows(desktop, window, p), f"the view at pixel {p} after {key}")
 
+            desktop.run("wmctrl", "-c", "Kelvaro")
+            self.assertEqual(program.wait(10), 0, desktop.report(program))
+
+    def test_overview_drag(self):
+        with self.desktop() as desktop:
+            program, window, _ = self.start_program(desktop)
+            for step, (column, row) in enumerate(OVERVIEW_DRAG):
+                x, y = scaled_point(desktop.origin(window), overview_point(column, row), SCALE)
+                desktop.run("xdotool", "mousemove", str(x), str(y))
+                if step == 0:
+                    desktop.run("xdotool", "mousedown", "1")
+                p = pressed_position(column)
+                wait_until(lambda: self.shows(desktop, window, p), f"the view at pixel {p} at overview column {column}")
+            desktop.run("xdotool", "mouseup", "1")
+
+            desktop.run("xdotool", "key", "Right")
+            wait_until(lambda: self.shows(desktop, window, p + 1), f"the view at pixel {p + 1} after Right")
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, desktop.report(program))
 

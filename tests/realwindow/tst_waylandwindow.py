@@ -2,8 +2,10 @@
 window carries the title and the app id that desktops match with the
 program's desktop entry and icon, it shows its first view on the screen while
 another workspace has the focus, keys move both markers once it has the
-focus, the info page and "Zurück" work, and the close box ends it with exit
-code 0. The headless desktop has no pointer, so buttons are pressed from the
+focus, a mouse drag across the overview moves both markers column by column
+and leaves the keys with the scroll bar, the info page and "Zurück" work, and
+the close box ends it with exit code 0. The headless desktop has no pointer of
+its own: the drag comes from a virtual one, and buttons are pressed from the
 keyboard (Tab to them, then Space), as a keyboard user would."""
 
 import sys
@@ -11,7 +13,7 @@ import unittest
 from pathlib import Path
 
 from desktop import SwayDesktop, wait_until
-from views import Views
+from views import OVERVIEW_DRAG, Views, overview_point, pressed_position
 
 PROGRAM = sys.argv.pop(1)
 RESOURCES = Path(sys.argv.pop(1))
@@ -19,6 +21,8 @@ SCREENSHOTS = Path(sys.argv.pop(1))
 
 APP_ID = "de.kelvaro.Kelvaro"
 NORMAL_SIZE = (1179, 1000)
+# An overview row below the picture and the scroll bar under it.
+BELOW_OVERVIEW = 300
 
 
 class WaylandWindow(unittest.TestCase):
@@ -77,6 +81,30 @@ class WaylandWindow(unittest.TestCase):
             self.press(desktop, "Tab", "Tab", "space")
             wait_until(lambda: self.shows(desktop, 3000), "the view at pixel 3000 after Zurück")
 
+            self.assertEndsWhenClosed(desktop, program)
+
+    def test_overview_drag(self):
+        with SwayDesktop(APP_ID) as desktop:
+            program, _ = self.start_program(desktop)
+            wait_until(lambda: desktop.window()["focused"], "the window to get the focus")
+            with desktop.pointer() as mouse:
+                for step, (column, row) in enumerate(OVERVIEW_DRAG):
+                    left, top = desktop.origin()
+                    x, y = overview_point(column, row)
+                    mouse.move(left + x, top + y)
+                    if step == 0:
+                        mouse.press()
+                    # sway draws its pointer into the screenshots; straight
+                    # down below the picture and its scroll bar it hides
+                    # nothing that the view's check compares, and the drag
+                    # stays in the same column.
+                    mouse.move(left + x, top + overview_point(column, BELOW_OVERVIEW)[1])
+                    p = pressed_position(column)
+                    wait_until(lambda: self.shows(desktop, p), f"the view at pixel {p} at overview column {column}")
+                mouse.release()
+
+            desktop.key("Right")
+            wait_until(lambda: self.shows(desktop, p + 1), f"the view at pixel {p + 1} after Right")
             self.assertEndsWhenClosed(desktop, program)
 
     # A Wayland client cannot place its window, and the compositor draws the

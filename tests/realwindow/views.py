@@ -35,6 +35,15 @@ MARKER_ROWS = (7, 220)
 # The keys of the steps through the view from pixel 730, each with the pixel
 # it leads to.
 KEY_STEPS = (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("Home", 0), ("End", 3000))
+# Rows of the overview inside its two bands: the solar spectrum and the
+# mercury spectrum below it.
+SOLAR_ROW = 95
+MERCURY_ROW = 170
+# The places of a mouse drag across the overview, as (column, row): pressed
+# in the solar band, on column by column and down into the mercury band,
+# then out past the picture's left and right edges and back in.
+OVERVIEW_DRAG = ((400, SOLAR_ROW), (401, SOLAR_ROW), (402, MERCURY_ROW), (403, MERCURY_ROW), (410, MERCURY_ROW),
+                 (-20, MERCURY_ROW), (1010, SOLAR_ROW), (3, SOLAR_ROW))
 
 
 def inverted(image):
@@ -60,6 +69,18 @@ def overview_column(p):
     picture's last shown column."""
     column = (p + 1) // 3
     return column if column < OVERVIEW_SIZE[0] else None
+
+
+def pressed_position(column):
+    """The pixel a press in this overview column leads to: the middle one of
+    those whose marker stands in the column, kept to the scroll bar's range
+    beyond the picture's ends."""
+    return min(max(3 * column, 0), 3000)
+
+
+def overview_point(column, row):
+    """The place in the window of this column and row of the overview."""
+    return OVERVIEW[0] + column, OVERVIEW[1] + row
 
 
 def at_device_centres(picture, place, scale):

@@ -11,6 +11,7 @@ private slots:
     void wavelengthTextIsExactDecimal_data();
     void wavelengthTextIsExactDecimal();
     void overviewColumnIsRoundedThird();
+    void pixelAtOverviewColumnIsMiddleOfItsColumn();
     void decimalSeparatorFollowsLocale_data();
     void decimalSeparatorFollowsLocale();
 };
@@ -52,6 +53,25 @@ void TestCalibration::overviewColumnIsRoundedThird()
 {
     for (int p = Calibration::FirstPixel; p <= Calibration::LastPixel; ++p)
         QCOMPARE(Calibration::overviewColumn(p), (p + 1) / 3);
+}
+
+// Every column that shows a marker leads back to a pixel marked in it, away
+// from the column's edges, so that a press is never off by one; the columns
+// just beyond lead beyond the range.
+void TestCalibration::pixelAtOverviewColumnIsMiddleOfItsColumn()
+{
+    const int first = Calibration::overviewColumn(Calibration::FirstPixel);
+    const int last = Calibration::overviewColumn(Calibration::LastPixel);
+    for (int column = first; column <= last; ++column) {
+        const int p = Calibration::pixelAtOverviewColumn(column);
+        QVERIFY2(p >= Calibration::FirstPixel && p <= Calibration::LastPixel, qPrintable(QString::number(column)));
+        QCOMPARE(Calibration::overviewColumn(p), column);
+        for (int neighbour : {p - 1, p + 1})
+            if (neighbour >= Calibration::FirstPixel && neighbour <= Calibration::LastPixel)
+                QCOMPARE(Calibration::overviewColumn(neighbour), column);
+    }
+    QVERIFY(Calibration::pixelAtOverviewColumn(first - 1) < Calibration::FirstPixel);
+    QVERIFY(Calibration::pixelAtOverviewColumn(last + 1) > Calibration::LastPixel);
 }
 
 void TestCalibration::decimalSeparatorFollowsLocale_data()

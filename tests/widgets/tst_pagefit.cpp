@@ -1,0 +1,69 @@
+#include "pagefit.h"
+
+#include <QTest>
+
+// The form in a page: shown whole and as large as the page allows, but
+// never beyond the size the browser's zoom gives it.
+class TestPageFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fitsWholeAndFillsOneSide_data();
+    void fitsWholeAndFillsOneSide();
+    void pageWithoutSizeKeepsScale_data();
+    void pageWithoutSizeKeepsScale();
+};
+
+namespace {
+
+// The form's content with its margins.
+constexpr QSize Content(1053, 721);
+
+} // namespace
+
+void TestPageFit::fitsWholeAndFillsOneSide_data()
+{
+    QTest::addColumn<QSizeF>("page");
+    QTest::addColumn<bool>("shrunk");
+    QTest::newRow("laptop under its browser bar") << QSizeF(1366, 657) << true;
+    QTest::newRow("split screen") << QSizeF(800, 500) << true;
+    QTest::newRow("tablet upright") << QSizeF(820, 1100) << true;
+    QTest::newRow("phone upright") << QSizeF(390, 760) << true;
+    QTest::newRow("phone sideways, fractional") << QSizeF(844.5, 390.25) << true;
+    QTest::newRow("smallest page") << QSizeF(640, 360) << true;
+    QTest::newRow("exactly the content") << QSizeF(1053, 721) << false;
+    QTest::newRow("projector") << QSizeF(1920, 950) << false;
+    QTest::newRow("wide but low") << QSizeF(3000, 700) << true;
+}
+
+void TestPageFit::fitsWholeAndFillsOneSide()
+{
+    QFETCH(QSizeF, page);
+    QFETCH(bool, shrunk);
+    const qreal scale = PageFit::scale(page, Content);
+    QVERIFY(scale > 0);
+    QCOMPARE(scale < 1, shrunk);
+    const QSizeF shown = QSizeF(Content) * scale;
+    QVERIFY2(shown.width() <= page.width() + 1e-9 && shown.height() <= page.height() + 1e-9,
+             qPrintable(QStringLiteral("%1 x %2 does not fit").arg(shown.width()).arg(shown.height())));
+    if (shrunk)
+        QVERIFY(qFuzzyCompare(shown.width(), page.width()) || qFuzzyCompare(shown.height(), page.height()));
+}
+
+void TestPageFit::pageWithoutSizeKeepsScale_data()
+{
+    QTest::addColumn<QSizeF>("page");
+    QTest::newRow("hidden") << QSizeF(0, 0);
+    QTest::newRow("no height") << QSizeF(800, 0);
+    QTest::newRow("invalid") << QSizeF(-1, -1);
+}
+
+void TestPageFit::pageWithoutSizeKeepsScale()
+{
+    QFETCH(QSizeF, page);
+    QCOMPARE(PageFit::scale(page, Content), 1.0);
+}
+
+QTEST_GUILESS_MAIN(TestPageFit)
+#include "tst_pagefit.moc"
