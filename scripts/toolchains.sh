@@ -100,6 +100,27 @@ qt_source() {
         mv "$sources.part" "$sources"
     fi
     QT_SOURCE=$(find "$sources" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    patch_qt_source
+}
+
+# Our changes to Qt, one folder of them for each Qt version
+# (scripts/qtpatches/6.4 for 6.4.x), applied once to the unpacked source
+# that both targets build from; the options' digest takes them in, so that
+# a new one builds each toolchain anew.
+qt_patches() {
+    qt_version=$(source_version qt6-base-dev)
+    minor=$(echo "${qt_version#*:}" | cut -d. -f1,2)
+    QT_PATCHES="$ROOT/scripts/qtpatches/$minor"
+    [ -d "$QT_PATCHES" ] || toolchain_failed "no folder of Qt changes for Qt $minor (scripts/qtpatches/$minor)"
+}
+
+patch_qt_source() {
+    qt_patches
+    for change in "$QT_PATCHES"/*.patch; do
+        patch -d "$QT_SOURCE" -p1 -R -s -f --dry-run <"$change" >/dev/null 2>&1 && continue
+        patch -d "$QT_SOURCE" -p1 -N -s <"$change" ||
+            toolchain_failed "$(basename "$change") does not apply to Qt $qt_version; mend it for this version"
+    done
 }
 
 # Runs a long build step with its output in a log, telling every minute how
@@ -128,6 +149,8 @@ target_options() {
     web) printf '%s\n%s\n' "$QT_COMMON_OPTIONS" "$QT_WEB_OPTIONS"; (web_environment && emcc --version | sed -n 1p) ;;
     *) toolchain_failed "no such target: $1 (windows or web)" ;;
     esac
+    qt_patches
+    cat "$QT_PATCHES"/*.patch
 }
 
 # Sets TOOLCHAIN_PREFIX, the folder of TARGET's toolchain for this

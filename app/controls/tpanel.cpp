@@ -50,10 +50,10 @@ void TPanel::drawPanel(QPainter &painter) const
     const QColor &topLeft = m_bevel == Raised ? light : dark;
     const QColor &bottomRight = m_bevel == Raised ? dark : light;
     const QRect r = rect();
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+    DevicePixels::fillShown(painter, QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    DevicePixels::fillShown(painter, QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    DevicePixels::fillShown(painter, QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    DevicePixels::fillShown(painter, QRect(r.right(), r.top(), 1, r.height()), bottomRight);
 }
 
 void TPanel::hideEvent(QHideEvent *event)

@@ -55,14 +55,14 @@ bool TScrollBox::event(QEvent *event)
     const int h = height();
     QPainter painter(this);
     DevicePixels::paintPerClipRect(painter, [&] {
-        painter.fillRect(QRect(0, 0, w - 1, 1), p.dark());
-        painter.fillRect(QRect(0, 0, 1, h - 1), p.dark());
-        painter.fillRect(QRect(0, h - 1, w, 1), p.light());
-        painter.fillRect(QRect(w - 1, 0, 1, h), p.light());
-        painter.fillRect(QRect(1, 1, w - 3, 1), p.shadow());
-        painter.fillRect(QRect(1, 1, 1, h - 3), p.shadow());
-        painter.fillRect(QRect(1, h - 2, w - 2, 1), p.midlight());
-        painter.fillRect(QRect(w - 2, 1, 1, h - 2), p.midlight());
+        DevicePixels::fillShown(painter, QRect(0, 0, w - 1, 1), p.dark());
+        DevicePixels::fillShown(painter, QRect(0, 0, 1, h - 1), p.dark());
+        DevicePixels::fillShown(painter, QRect(0, h - 1, w, 1), p.light());
+        DevicePixels::fillShown(painter, QRect(w - 1, 0, 1, h), p.light());
+        DevicePixels::fillShown(painter, QRect(1, 1, w - 3, 1), p.shadow());
+        DevicePixels::fillShown(painter, QRect(1, 1, 1, h - 3), p.shadow());
+        DevicePixels::fillShown(painter, QRect(1, h - 2, w - 2, 1), p.midlight());
+        DevicePixels::fillShown(painter, QRect(w - 2, 1, 1, h - 2), p.midlight());
     });
     return true;
 }

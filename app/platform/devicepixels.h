@@ -113,6 +113,23 @@ void paintPerClipRect(QPainter &painter, Paint paint)
         pieces.paint(part, paint);
 }
 
+// Fills rect, a line of a frame, in the device pixels that show it. Drawn
+// at less than one device pixel per logical pixel, Qt's fill of a line one
+// pixel wide may fall between device pixel centres and leave a gap in the
+// frame; here it keeps at least the device pixel its middle lies in.
+inline void fillShown(QPainter &painter, const QRect &rect, const QBrush &brush)
+{
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.m11() >= 1 && toDevice.m22() >= 1) {
+        painter.fillRect(rect, brush);
+        return;
+    }
+    painter.save();
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    painter.fillRect(shown(toDevice, rect), brush);
+    painter.restore();
+}
+
 // Lets Qt skip painting beneath widget when it paints all of itself, but
 // only on a whole-number scale: at a fractional one Qt may leave a device
 // column or row at the widget's edge to neither the widget nor its parent,

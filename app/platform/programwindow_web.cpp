@@ -1,14 +1,95 @@
 #include "programwindow.h"
 
+#include "pagefit.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollArea>
 #include <QWidget>
+#include <QWindow>
+#include <private/qhighdpiscaling_p.h>
+#include <qpa/qplatformscreen.h>
+#include <qpa/qplatformwindow.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <emscripten.h>
+
+namespace {
+
+// Shows the form's content whole on any page, a phone's or a projector's,
+// centred and as large as the page allows up to the browser's own zoom.
+// The program draws it at that size itself, texts, frames and pictures
+// alike, so nothing of it is a stretched picture: the page's scale is Qt's
+// scale factor for the page's screen, set anew whenever the page changes
+// its size (a turn of the device, a resized window), which is all that the
+// factor depends on.
+class FittedPage : public QObject
+{
+public:
+    FittedPage(QWidget *form, QScrollArea *area)
+        : QObject(form)
+        , m_form(form)
+        , m_content(area->widget()->minimumSize())
+    {
+        // The content keeps its size and stands in the middle of the page,
+        // on a page whose proportions differ from its own too.
+        area->setWidgetResizable(false);
+        area->widget()->resize(m_content);
+        area->setAlignment(Qt::AlignCenter);
+        connect(form->screen(), &QScreen::geometryChanged, this, &FittedPage::fit, Qt::QueuedConnection);
+        fit();
+    }
+
+private:
+    void fit()
+    {
+        QScreen *screen = m_form->screen();
+        QPlatformScreen *page = screen->handle();
+        const QSize pageSize = page->geometry().size();
+        const qreal scale = PageFit::scale(QSizeF(pageSize), m_content);
+        // Held upright, a phone shows the form small: the page asks to turn it.
+        EM_ASM({
+            const root = document.documentElement;
+            root.dataset.fit = $0;
+            root.classList.toggle("turn-device", $1);
+        }, scale, scale < PageFit::TurnBelow && pageSize.height() > pageSize.width());
+        if (scale == m_scale)
+            return;
+        m_scale = scale;
+        QHighDpiScaling::setScreenFactor(screen, scale);
+        // The page's size in CSS pixels stays; the window is laid over it
+        // again, which tells it its new size in the form's pixels.
+        if (QWindow *window = m_form->windowHandle(); window && window->handle()) {
+            window->handle()->setGeometry(page->geometry());
+            QWindowSystemInterface::flushWindowSystemEvents();
+        }
+        // What a move to another screen tells each widget: its scale may
+        // have changed.
+        QList<QWidget *> widgets = m_form->findChildren<QWidget *>();
+        widgets.prepend(m_form);
+        for (QWidget *widget : widgets) {
+            QEvent changed(QEvent::ScreenChangeInternal);
+            QCoreApplication::sendEvent(widget, &changed);
+        }
+        // The window's pixels were made anew at the new scale: all of them.
+        m_form->update();
+    }
+
+    QWidget *m_form;
+    const QSize m_content;
+    qreal m_scale = 1.0;
+};
+
+} // namespace
 
 // The page is the window: the form fills it with no frame, title bar or
 // close box of Qt's own, which a page has no use for.
 void showProgramWindow(QWidget *form)
 {
     form->setWindowFlag(Qt::FramelessWindowHint);
+    if (auto *area = form->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly); area && area->widget())
+        new FittedPage(form, area);
     form->showFullScreen();
 }
 

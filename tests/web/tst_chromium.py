@@ -1,7 +1,7 @@
 """The page in Debian's Chromium at one device pixel ratio (1, 1.5 or 2, as
 browser zoom, Retina and HiDPI screens give), served from a sub-path of a
-local web server. The form fills the page, one layout pixel per CSS pixel,
-and after each step (start; Right five times, Page Down, End, Home; a click
+local web server. The form stands in the middle of the page, one layout
+pixel per CSS pixel, and after each step (start; Right five times, Page Down, End, Home; a click
 on the scroll bar's arrow and one in its trough; Info, Zurück, Tab and a key)
 the page must show the pictures and markers exactly where the position puts
 them: at whole ratios each picture pixel is a square of device pixels, at
@@ -17,16 +17,19 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import Chromium, Server, wait_until  # noqa: E402
-from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, OVERVIEW, OVERVIEW_SIZE,  # noqa: E402
-                   VIEWPORT, VIEWPORT_SIZE, OnePieceSteps, Views, differs, scaled_box)
+from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
+                   OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE, OnePieceSteps, Views, differs, scaled_box)
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 SCALE = float(sys.argv.pop(1))
 
-# The page's size in CSS pixels: the whole layout with room around it.
+# The page's size in CSS pixels: the whole layout with room around it, an
+# even number of CSS pixels on each side, so that the layout starts on a
+# whole device pixel at every ratio.
 PAGE_SIZE = (1280, 800)
+FORM = (PAGE_SIZE[0] // 2 - LAYOUT[2] // 2, PAGE_SIZE[1] // 2 - LAYOUT[3] // 2)
 # ScrollBar1 inside Panel1: its right arrow, and its trough right of the
 # thumb, whose click pages forward.
 BAR = (8 + 3, 8 + 298)
@@ -53,13 +56,13 @@ class ChromiumSteps(OnePieceSteps, unittest.TestCase):
         self.desktop.wait_running()
 
     def origin(self):
-        return (0, 0)
+        return (FORM[0] * SCALE, FORM[1] * SCALE)
 
     def press(self, key):
         self.desktop.press(key)
 
     def click(self, place):
-        self.desktop.click(*place)
+        self.desktop.click(FORM[0] + place[0], FORM[1] + place[1])
 
     def painted_afresh(self):
         """The layout after the page was narrowed and widened again, which

@@ -24,12 +24,22 @@ RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 
 # ScrollBar1 inside Panel1, and its thumb at pixel 730 of 0 to 3000.
-BAR = (8 + 3, 8 + 298)
+# The form stands in the middle of the browser's page (1280 x 800 CSS
+# pixels), as Qt centres it; places in it are moved there.
+FORM = (1280 // 2 - LAYOUT[2] // 2, 800 // 2 - LAYOUT[3] // 2)
+
+
+def on_page(place):
+    return (FORM[0] + place[0], FORM[1] + place[1])
+
+
+END_BUTTON, INFO_BUTTON, BACK_BUTTON = on_page(END_BUTTON), on_page(INFO_BUTTON), on_page(BACK_BUTTON)
+BAR = on_page((8 + 3, 8 + 298))
 BAR_SIZE = (1031, 17)
 RIGHT_ARROW = (BAR[0] + BAR_SIZE[0] - 8, BAR[1] + 8)
 # The info page's vertical scroll bar: a point of its trough below the
 # thumb, and the picture's first row at the bottom of its range.
-INFO_TROUGH = (8 + 40 + 855, 8 + 16 + 600)
+INFO_TROUGH = on_page((8 + 40 + 855, 8 + 16 + 600))
 INFO_BOTTOM = 970 - INFO_VISIBLE_ROWS
 
 
@@ -56,7 +66,7 @@ class Page(unittest.TestCase):
     def shows(self, browser, p):
         def view():
             shot = browser.screenshot()
-            return shot if self.views.shows(shot, (0, 0), p) else None
+            return shot if self.views.shows(shot, FORM, p) else None
         return wait_until(view, f"the view at pixel {p}")
 
     def test_loading_screen_shows_progress(self):
@@ -135,7 +145,7 @@ class Page(unittest.TestCase):
             browser.open(server.url)
             browser.wait_running()
             again = self.shows(browser, 730)
-            box = (0, 0) + LAYOUT[2:]
+            box = FORM + on_page(LAYOUT[2:])
             self.assertIsNone(differs(first.crop(box), again.crop(box)), "the second visit looks different")
             self.assertTrue(all(path.endswith("sw.js") for path in server.requests[asked:]),
                             f"offline, the page still asked the server for {server.requests[asked:]}")
@@ -182,7 +192,7 @@ class Page(unittest.TestCase):
             browser.touch_drag(start, (start[0] + 300, start[1]))
             moved = wait_until(lambda: (lambda shot: shot if differs(shot, before) else None)(browser.screenshot()),
                                "the thumb to move")
-            self.assertFalse(self.views.shows(moved, (0, 0), 730), "the drag did not move the view")
+            self.assertFalse(self.views.shows(moved, FORM, 730), "the drag did not move the view")
             browser.press("Home")
             self.shows(browser, 0)
             browser.tap(*RIGHT_ARROW)
@@ -190,7 +200,7 @@ class Page(unittest.TestCase):
             browser.tap(BAR[0] + 900, BAR[1] + 8)
             self.shows(browser, 11)
             browser.tap(*INFO_BUTTON)
-            wait_until(lambda: self.views.shows_info(browser.screenshot(), (0, 0)), "the info page after a tap")
+            wait_until(lambda: self.views.shows_info(browser.screenshot(), FORM), "the info page after a tap")
             # Two quick taps neither zoom the page nor move it.
             browser.tap(*BACK_BUTTON)
             browser.tap(*BACK_BUTTON)
@@ -205,9 +215,9 @@ class Page(unittest.TestCase):
             browser.open(server.url)
             browser.wait_running()
             browser.click(*INFO_BUTTON)
-            top = wait_until(lambda: (lambda shot: shot if self.views.shows_info(shot, (0, 0)) else None)(
+            top = wait_until(lambda: (lambda shot: shot if self.views.shows_info(shot, FORM) else None)(
                 browser.screenshot()), "the info page")
-            box = (INFO_PICTURE[0], INFO_PICTURE[1], INFO_PICTURE[0] + 800, INFO_PICTURE[1] + INFO_VISIBLE_ROWS)
+            box = on_page(INFO_PICTURE) + on_page((INFO_PICTURE[0] + 800, INFO_PICTURE[1] + INFO_VISIBLE_ROWS))
             bottom = self.views.info.crop((0, INFO_BOTTOM, 800, INFO_BOTTOM + INFO_VISIBLE_ROWS))
             frames = browser.frames_during(lambda: browser.click(*INFO_TROUGH), 1.5)
             shown = [frame.crop(box) for frame in frames if frame.size == top.size]
