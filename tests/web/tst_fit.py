@@ -8,6 +8,7 @@ mean of the picture pixels it covers, and every marked line of the two
 spectra still stands out. The steps of the walk act on what is drawn under
 the pointer, and turning the device keeps the position and the open page."""
 
+import math
 import re
 import sys
 import unittest
@@ -81,8 +82,10 @@ def at_device_means(picture, place, scale):
     one: each device pixel the mean of the picture pixels it covers. Returns
     that painting and its box in device pixels."""
     def axis(start, length):
-        first = int(-(-(start * scale - 0.5) // 1))
-        end = int(-(-((start + length) * scale - 0.5) // 1))
+        # The device pixels whose centres lie on the picture, as for
+        # at_device_centres.
+        first = math.ceil(start * scale - 0.5)
+        end = math.ceil((start + length) * scale - 0.5)
         spans = []
         for device in range(first, end):
             lo = max(device / scale - start, 0.0)
@@ -99,9 +102,9 @@ def at_device_means(picture, place, scale):
     source = picture.load()
     shown = Image.new("RGB", (right - left, bottom - top))
     out = shown.load()
+    used = range(columns[0][0][0], columns[-1][-1][0] + 1)
     for y, row in enumerate(rows):
         line = [[0.0, 0.0, 0.0] for _ in range(picture.width)]
-        used = range(columns[0][0][0], columns[-1][-1][0] + 1)
         for pixel_y, weight in row:
             for x in used:
                 colour = source[x, pixel_y]
