@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -54,14 +55,15 @@ private:
     void verifyPressedView(int column);
     void verifyMarkerColumnInGrab(int column);
 
-    QPointingDevice *touchScreen = nullptr;
+    // Owned here: Qt Test registers the device but never frees it.
+    std::unique_ptr<QPointingDevice> touchScreen;
     int overviewWidth = 0;
 };
 
 void TestOverviewPress::initTestCase()
 {
     loadPictures();
-    touchScreen = QTest::createTouchDevice();
+    touchScreen.reset(QTest::createTouchDevice());
     form = startForm();
     overviewWidth = child<QWidget>("PaintBox1")->width();
 }
@@ -78,7 +80,7 @@ void TestOverviewPress::press(Input input, int column, int row)
     if (input == Input::Mouse)
         QTest::mousePress(form->windowHandle(), Qt::LeftButton, {}, inWindow(column, row));
     else
-        QTest::touchEvent(form.get(), touchScreen).press(0, inWindow(column, row));
+        QTest::touchEvent(form.get(), touchScreen.get()).press(0, inWindow(column, row));
 }
 
 void TestOverviewPress::move(Input input, int column, int row)
@@ -86,7 +88,7 @@ void TestOverviewPress::move(Input input, int column, int row)
     if (input == Input::Mouse)
         QTest::mouseMove(form->windowHandle(), inWindow(column, row));
     else
-        QTest::touchEvent(form.get(), touchScreen).move(0, inWindow(column, row));
+        QTest::touchEvent(form.get(), touchScreen.get()).move(0, inWindow(column, row));
 }
 
 void TestOverviewPress::release(Input input, int column, int row)
@@ -94,7 +96,7 @@ void TestOverviewPress::release(Input input, int column, int row)
     if (input == Input::Mouse)
         QTest::mouseRelease(form->windowHandle(), Qt::LeftButton, {}, inWindow(column, row));
     else
-        QTest::touchEvent(form.get(), touchScreen).release(0, inWindow(column, row));
+        QTest::touchEvent(form.get(), touchScreen.get()).release(0, inWindow(column, row));
 }
 
 // The view at the position pressed in this column, whose marker stands in

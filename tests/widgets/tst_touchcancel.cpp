@@ -6,6 +6,7 @@
 
 #include <QPointingDevice>
 #include <QSignalSpy>
+#include <memory>
 #include <qpa/qwindowsysteminterface.h>
 
 namespace {
@@ -34,13 +35,14 @@ private:
     void cancelTouch();
     QImage shownPart(QStyle::SubControl part) const;
 
-    QPointingDevice *touchScreen = nullptr;
+    // Owned here: Qt Test registers the device but never frees it.
+    std::unique_ptr<QPointingDevice> touchScreen;
 };
 
 void TestTouchCancel::initTestCase()
 {
     loadPictures();
-    touchScreen = QTest::createTouchDevice();
+    touchScreen.reset(QTest::createTouchDevice());
 }
 
 // As a platform reports it: through Qt's window system interface, which
@@ -48,7 +50,7 @@ void TestTouchCancel::initTestCase()
 // program's event loop.
 void TestTouchCancel::cancelTouch()
 {
-    QWindowSystemInterface::handleTouchCancelEvent(form->windowHandle(), touchScreen);
+    QWindowSystemInterface::handleTouchCancelEvent(form->windowHandle(), touchScreen.get());
     QWindowSystemInterface::flushWindowSystemEvents();
     QCoreApplication::processEvents();
 }
@@ -81,7 +83,7 @@ void TestTouchCancel::nextTapWorksAtOnce()
     const QImage raised = shownPart(QStyle::SubControl(part));
     const QPoint place = scrollBar->mapTo(form.get(), subControlCentre(scrollBar, QStyle::SubControl(part)));
 
-    QTest::touchEvent(form.get(), touchScreen).press(0, place);
+    QTest::touchEvent(form.get(), touchScreen.get()).press(0, place);
     QCOMPARE(scrollBar->value(), 730 + step);
     cancelTouch();
     // Whatever the scroll bar did while the finger was down, it is released now.
@@ -93,8 +95,8 @@ void TestTouchCancel::nextTapWorksAtOnce()
 
     QSignalSpy changes(scrollBar, &QScrollBar::valueChanged);
     if (next == Input::Touch) {
-        QTest::touchEvent(form.get(), touchScreen).press(1, place);
-        QTest::touchEvent(form.get(), touchScreen).release(1, place);
+        QTest::touchEvent(form.get(), touchScreen.get()).press(1, place);
+        QTest::touchEvent(form.get(), touchScreen.get()).release(1, place);
     } else {
         QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, place);
     }
@@ -109,15 +111,15 @@ void TestTouchCancel::cancelledDragStaysWhereTheFingerWas()
     auto *paintBox = child<QWidget>("PaintBox1");
     const auto place = [&](int column) { return paintBox->mapTo(form.get(), QPoint(column, SolarBandRow)); };
 
-    QTest::touchEvent(form.get(), touchScreen).press(0, place(200));
+    QTest::touchEvent(form.get(), touchScreen.get()).press(0, place(200));
     for (int column : {203, 206, 210})
-        QTest::touchEvent(form.get(), touchScreen).move(0, place(column));
+        QTest::touchEvent(form.get(), touchScreen.get()).move(0, place(column));
     cancelTouch();
     verifyView(Calibration::pixelAtOverviewColumn(210));
 
-    QTest::touchEvent(form.get(), touchScreen).press(0, place(50));
+    QTest::touchEvent(form.get(), touchScreen.get()).press(0, place(50));
     verifyView(Calibration::pixelAtOverviewColumn(50));
-    QTest::touchEvent(form.get(), touchScreen).release(0, place(50));
+    QTest::touchEvent(form.get(), touchScreen.get()).release(0, place(50));
     verifyView(Calibration::pixelAtOverviewColumn(50));
 }
 
