@@ -13,6 +13,13 @@ namespace PageFit {
 // size yet, as while it is hidden.
 qreal scale(const QSizeF &page, const QSize &content);
 
+// The largest factor up to scale at which the window, whose size in its own
+// pixels is the page's divided by the factor and rounded to whole pixels,
+// still paints the page's last device pixel on either axis; at some factors
+// the rounding leaves that pixel uncovered, a line of nothing at the page's
+// edge. ratio is the page's device pixels per CSS pixel.
+qreal covering(qreal scale, const QSize &page, qreal ratio);
+
 // Below this scale the form is hard to use with a finger.
 inline constexpr qreal TurnBelow = 0.5;
 

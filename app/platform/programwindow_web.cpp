@@ -14,6 +14,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <emscripten.h>
+#include <emscripten/bind.h>
 
 namespace {
 
@@ -47,7 +48,8 @@ private:
         QScreen *screen = m_form->screen();
         QPlatformScreen *page = screen->handle();
         const QSize pageSize = page->geometry().size();
-        const qreal scale = PageFit::scale(QSizeF(pageSize), m_content);
+        const qreal scale = PageFit::covering(PageFit::scale(QSizeF(pageSize), m_content), pageSize,
+                                              page->devicePixelRatio());
         // Held upright, a phone shows the form small: the page asks to turn it.
         EM_ASM({
             const root = document.documentElement;
@@ -81,6 +83,25 @@ private:
     qreal m_scale = 1.0;
 };
 
+// Paints every shown window anew, for a page whose pixels the browser may
+// have dropped: one shown again after it was hidden or kept in the back and
+// forward cache, or whose canvas lost its drawing context and got it back.
+// The windows hear it as a platform tells a window that it is uncovered.
+void repaintPage()
+{
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (window->isExposed() && window->handle()) {
+            QWindowSystemInterface::handleExposeEvent<QWindowSystemInterface::SynchronousDelivery>(
+                window, QRect(QPoint(), window->handle()->geometry().size()));
+        }
+    }
+}
+
+EMSCRIPTEN_BINDINGS(kelvaroPage)
+{
+    emscripten::function("kelvaroRepaint", &repaintPage);
+}
+
 } // namespace
 
 // The page is the window: the form fills it with no frame, title bar or
@@ -91,6 +112,21 @@ void showProgramWindow(QWidget *form)
     if (auto *area = form->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly); area && area->widget())
         new FittedPage(form, area);
     form->showFullScreen();
+    EM_ASM({
+        const repaint = function () { Module.kelvaroRepaint(); };
+        document.addEventListener("visibilitychange", function () {
+            if (document.visibilityState === "visible")
+                repaint();
+        });
+        window.addEventListener("pageshow", function (event) {
+            if (event.persisted)
+                repaint();
+        });
+        // A 2D canvas comes back from a lost context empty. Its event does
+        // not bubble: it is heard on its way down. (A WebGL canvas's windows
+        // are drawn again from their images by Qt's compositor.)
+        document.addEventListener("contextrestored", repaint, true);
+    });
 }
 
 // The page (index.html) shows that the program has ended, with a way to

@@ -3,6 +3,7 @@ under a school-like sub-path, and Debian's Chromium driven through its
 DevTools protocol on a pipe, with no module beyond Python's own."""
 
 import base64
+import gzip
 import http.server
 import io
 import json
@@ -35,11 +36,14 @@ class Server:
     """Serves the page's folder at http://127.0.0.1:PORT/physik/kelvaro/ and
     a page of the same server that holds it in an iframe. It records every
     path asked for; files can be withheld, the server can stop answering
-    (offline), and .wasm can get a wrong type, as some servers give it."""
+    (offline), and .wasm can get a wrong type, as some servers give it.
+    With packed set it sends each file packed with gzip where the browser
+    takes that, as a web server does."""
 
-    def __init__(self, folder, wasm_type="application/wasm"):
+    def __init__(self, folder, wasm_type="application/wasm", packed=False):
         self.folder = folder
         self.wasm_type = wasm_type
+        self.packed = packed
         self.requests = []
         self.missing = set()
         self.offline = False
@@ -99,6 +103,16 @@ class Server:
                     self.send_error(404)
                     return
                 self.path = "/" + name
+                if server.packed and "gzip" in self.headers.get("Accept-Encoding", "") \
+                        and (server.folder / name).is_file():
+                    body = gzip.compress((server.folder / name).read_bytes(), 6)
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(name))
+                    self.send_header("Content-Encoding", "gzip")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                    return
                 super().do_GET()
 
         class Threaded(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -335,3 +349,11 @@ class Chromium:
         self.pump()
         return [event["params"]["request"]["url"] for event in self.events
                 if event.get("method") == "Network.requestWillBeSent"]
+
+
+def wait_offline_copy(browser, timeout=60):
+    """Waits until the page's offline copy is complete: its service worker
+    has stored every file and taken over."""
+    wait_until(lambda: browser.evaluate(
+        "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"),
+        "the offline copy", timeout)

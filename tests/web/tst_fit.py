@@ -14,7 +14,7 @@ import sys
 import unittest
 from pathlib import Path
 
-from PIL import Image
+from PIL import Image, ImageChops
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
@@ -44,6 +44,9 @@ PAGES = {
     "chromebook": (1366, 657, 1),
     "split-screen": (800, 500, 1),
     "tablet-sideways": (1180, 740, 2),
+    "tablet-upright": (820, 1100, 2),
+    "tablet-upright-1.5": (800, 1180, 1.5),
+    "phone-sideways": (844, 390, 3),
     "projector": (1920, 950, 1),
 }
 
@@ -117,11 +120,14 @@ def at_device_means(picture, place, scale):
     return shown, (left, top, right, bottom)
 
 
-def largest_difference(a, b):
-    worst = 0
-    for one, other in zip(a.getdata(), b.getdata()):
-        worst = max(worst, max(abs(x - y) for x, y in zip(one, other)))
-    return worst
+def largest_difference(shown, *expected):
+    """The largest difference of a colour channel between shown and the
+    nearest of the expected paintings, pixel by pixel."""
+    nearest = None
+    for painting in expected:
+        difference = ImageChops.difference(shown, painting)
+        nearest = difference if nearest is None else ImageChops.darker(nearest, difference)
+    return max(high for _, high in nearest.getextrema())
 
 
 class FittedPages(unittest.TestCase):
@@ -136,22 +142,29 @@ class FittedPages(unittest.TestCase):
         cls.server.__exit__(None, None, None)
 
     def open(self, width, height, ratio, touch=False):
+        """The page in a browser of this size, and the program's fit."""
         browser = self.enterContext(Chromium(width, height, scale=ratio, touch=touch))
         browser.open(self.server.url)
         browser.wait_running()
-        self.wait_fitted(browser, width, height)
-        return browser
+        return browser, self.wait_fitted(browser, width, height)
 
     def wait_fitted(self, browser, width, height):
+        """The program's fit once it is that of this page: the largest that
+        shows the content whole, or a hair smaller where that leaves the
+        page's last device pixel uncovered (Qt rounds the window's size to
+        whole pixels of its own)."""
         expected = fit_of(width, height)
-        wait_until(lambda: abs(float(browser.evaluate("document.documentElement.dataset.fit || 0")) - expected) < 1e-9,
-                   f"the form to be fitted to {width} x {height}")
 
-    def geometry(self, width, height, ratio):
+        def fitted():
+            fit = float(browser.evaluate("document.documentElement.dataset.fit || 0"))
+            return fit if expected * (1 - 2 / CONTENT[0]) <= fit <= expected + 1e-12 else None
+        return wait_until(fitted, f"the form to be fitted to {width} x {height}")
+
+    def geometry(self, fit, width, height, ratio):
         """The scale from the form's pixels to device pixels, and the top left
         of the content in the form's pixels, as the page must place it."""
-        fit = fit_of(width, height)
-        form = (round(width / fit), round(height / fit))
+        # The form's size in its own pixels, rounded as Qt rounds it.
+        form = (math.floor(width / fit + 0.5), math.floor(height / fit + 0.5))
         # Centred as Qt centres, each half rounded down on its own.
         offset = (form[0] // 2 - CONTENT[0] // 2, form[1] // 2 - CONTENT[1] // 2)
         return fit * ratio, offset
@@ -182,9 +195,19 @@ class FittedPages(unittest.TestCase):
         # page's colours may differ from the pictures' by a few steps (the
         # means are summed in single precision), far less than a picture
         # pixel out of place would make them.
+        alternatives = []
         if scale >= 1:
             expected, box = at_device_centres(inside, where, scale)
             allowed = 0 if scale == int(scale) else 6
+            # Qt 6.4's painter takes a device's pixel ratio in steps of
+            # 1/65536 (later Qts take it whole), so a device pixel whose
+            # centre lies a hair from a picture pixel's edge may show the
+            # pixel on the other side of it.
+            painted = int(scale * 65536) / 65536
+            if painted != scale:
+                alternative, where_painted = at_device_centres(inside, where, painted)
+                alternatives.append(Image.new(expected.mode, expected.size))
+                alternatives[0].paste(alternative, (where_painted[0] - box[0], where_painted[1] - box[1]))
         else:
             expected, box = at_device_means(inside, where, scale)
             allowed = 10
@@ -207,7 +230,7 @@ class FittedPages(unittest.TestCase):
         # in its scroll box): the last device row also takes in rows below.
         if cut_below and scale < 1:
             shown, expected = (image.crop((0, 0, image.width, image.height - 2)) for image in (shown, expected))
-        worst = largest_difference(shown, expected)
+        worst = largest_difference(shown, expected, *alternatives)
         if worst > allowed:
             shown.save(SCREENSHOTS / f"fit-{name}-shown.png")
             expected.save(SCREENSHOTS / f"fit-{name}-expected.png")
@@ -285,8 +308,8 @@ class FittedPages(unittest.TestCase):
     def test_each_page_shows_the_whole_form_and_walks(self):
         for name, (width, height, ratio) in PAGES.items():
             with self.subTest(page=name):
-                browser = self.open(width, height, ratio)
-                scale, offset = self.geometry(width, height, ratio)
+                browser, fit = self.open(width, height, ratio)
+                scale, offset = self.geometry(fit, width, height, ratio)
                 shot = self.shot(browser, name)
                 self.assertEqual(shot.size, (round(width * ratio), round(height * ratio)))
                 self.assertWholeAndCentred(shot, scale, offset, name)
@@ -315,25 +338,28 @@ class FittedPages(unittest.TestCase):
                 self.assertView(shot, scale, offset, 10, f"{name}-back")
 
     def test_turning_the_device_keeps_the_view(self):
-        width, height, ratio = PAGES["chromebook"]
-        browser = self.open(width, height, ratio, touch=True)
+        width, height, ratio = PAGES["tablet-upright"]
+        browser, fit = self.open(width, height, ratio, touch=True)
+        # A tap first: keys then go to the form, as on a tablet with a keyboard.
+        scale, offset = self.geometry(fit, width, height, ratio)
+        self.click(browser, scale, ratio, offset, (8 + 3 + 500, 8 + 298 + 8))
+        self.assertView(self.shot(browser, "turn-start"), scale, offset, 740, "turn-start")
         for _ in range(7):
             browser.press("Right")
         for turned in ((height, width), (width, height)):
             browser.page("Emulation.setDeviceMetricsOverride", width=turned[0], height=turned[1],
                          deviceScaleFactor=ratio, mobile=True)
-            self.wait_fitted(browser, *turned)
-            scale, offset = self.geometry(*turned, ratio)
+            fit = self.wait_fitted(browser, *turned)
+            scale, offset = self.geometry(fit, *turned, ratio)
             shot = self.shot(browser, f"turned-{turned[0]}")
             self.assertWholeAndCentred(shot, scale, offset, f"turned to {turned}")
-            self.assertView(shot, scale, offset, 737, f"turned-{turned[0]}")
+            self.assertView(shot, scale, offset, 747, f"turned-{turned[0]}")
         # The info page stays open through a turn as well.
-        scale, offset = self.geometry(width, height, ratio)
         self.click(browser, scale, ratio, offset, INFO_BUTTON)
         browser.page("Emulation.setDeviceMetricsOverride", width=height, height=width,
                      deviceScaleFactor=ratio, mobile=True)
-        self.wait_fitted(browser, height, width)
-        scale, offset = self.geometry(height, width, ratio)
+        fit = self.wait_fitted(browser, height, width)
+        scale, offset = self.geometry(fit, height, width, ratio)
         info = self.views.info.crop((0, 0, 800, INFO_VISIBLE_ROWS))
         self.assertPictureShown(self.shot(browser, "turned-info"), info, self.at(offset, INFO_PICTURE), scale,
                                 "turned-info", cut_below=True)
@@ -341,7 +367,7 @@ class FittedPages(unittest.TestCase):
     def test_phone_upright_asks_to_turn_it(self):
         for (width, height), asks in (((390, 760), True), ((760, 390), False), ((1366, 657), False)):
             with self.subTest(page=(width, height)):
-                browser = self.open(width, height, 3 if width < 1000 else 1)
+                browser, _ = self.open(width, height, 3 if width < 1000 else 1)
                 note = browser.evaluate("getComputedStyle(document.getElementById('turn')).display")
                 self.assertEqual(note != "none", asks)
                 if asks:

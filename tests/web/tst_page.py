@@ -1,11 +1,18 @@
 """What the page does beyond the desktop program, in Debian's Chromium: the
-German loading screen with its progress, a German message instead of a blank
+German loading screen with its progress, the code compiled while it arrives
+where the server gives it its type, a German message instead of a blank
 page when a file cannot be loaded, a start where the server gives .wasm the
 wrong type, no request outside the page's own folder, a strict policy that
-the page keeps, a second visit with no network, Ende with a way to start
-again, touch on a tablet, the page inside an iframe of the same server, and
-the same first view on every load."""
+the page keeps, a first visit that fetches each file once, a second visit
+with no network, a new version at the next visit and never a mix of two, the
+browser asked to keep the offline copy, Ende with a way to start again,
+touch on a tablet, the page inside an iframe of the same server, and the
+same first view on every load."""
 
+import collections
+import hashlib
+import json
+import re
 import shutil
 import sys
 import tempfile
@@ -15,9 +22,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
-from pages import Chromium, Server, wait_until  # noqa: E402
-from views import (BACK_BUTTON, END_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, Views,  # noqa: E402
-                   differs)
+from pages import SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
+from views import (BACK_BUTTON, END_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
+                   Views, differs)
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
@@ -41,6 +48,51 @@ RIGHT_ARROW = (BAR[0] + BAR_SIZE[0] - 8, BAR[1] + 8)
 # thumb, and the picture's first row at the bottom of its range.
 INFO_TROUGH = on_page((8 + 40 + 855, 8 + 16 + 600))
 INFO_BOTTOM = 970 - INFO_VISIBLE_ROWS
+
+
+# Records which of WebAssembly's ways to compile the page takes.
+COMPILES = ("window.compiled = []; for (const name of ['compile', 'compileStreaming']) {"
+            " const original = WebAssembly[name];"
+            " WebAssembly[name] = function () { compiled.push(name); return original.apply(this, arguments); }; }")
+STORED_WASM = "caches.match('kelvaro.wasm').then(r => r ? r.arrayBuffer().then(b => b.byteLength) : null)"
+
+
+def digest(path):
+    return hashlib.sha256(path.read_bytes()).hexdigest()
+
+
+def renew(folder, name, change):
+    """Changes a file of the page in folder as another build would, and
+    names its new contents wherever the page names a file's contents: the
+    program's script names its code, and the offline copy's script every
+    file."""
+    path = folder / name
+    old = digest(path)
+    path.write_bytes(change(path.read_bytes()))
+    new = digest(path)
+    for holder in ("kelvaro.js", "sw.js"):
+        if holder != name and old.encode() in (folder / holder).read_bytes():
+            renew(folder, holder, lambda text: text.replace(old.encode(), new.encode()))
+
+
+def new_build(folder, *changes):
+    """Makes the page in folder the next build's, with these changes of
+    (file, change) and a version of its own."""
+    for name, change in changes:
+        renew(folder, name, change)
+    worker = folder / "sw.js"
+    worker.write_text(worker.read_text().replace('const version = "', 'const version = "2'))
+
+
+def with_section(code):
+    """The program's code with one custom section more, which changes
+    nothing of what it does."""
+    payload = bytes([len(b"kelvaro-next")]) + b"kelvaro-next" + b"2"
+    return code + b"\0" + bytes([len(payload)]) + payload
+
+
+# The next program: other code, and a script that leaves a mark.
+NEXT_PROGRAM = (("kelvaro.wasm", with_section), ("kelvaro.js", lambda script: script + b"\nvar kelvaroMark = 2;\n"))
 
 
 def thumb_centre(p):
@@ -70,20 +122,27 @@ class Page(unittest.TestCase):
         return wait_until(view, f"the view at pixel {p}")
 
     def test_loading_screen_shows_progress(self):
-        with Server(PAGE) as server, Chromium() as browser:
-            server.wasm_seconds = 4
-            browser.open(server.url)
-            wait_until(lambda: browser.evaluate("document.readyState") == "complete", "the page")
-            self.assertEqual(self.text(browser, "message"), "Kelvaro wird geladen …")
-            self.assertTrue(self.visible(browser, "status"))
-            shot = browser.screenshot()
-            self.assertGreater(len(set(shot.getdata())), 3, "the loading screen is blank")
-            progress = wait_until(lambda: (lambda v: v if 0 < v < 1 else None)(
-                browser.evaluate("document.getElementById('progress').value")), "progress")
-            self.assertLess(progress, 1)
-            browser.wait_running()
-            self.shows(browser, 730)
-            self.assertFalse(self.visible(browser, "status"))
+        """The progress moves while the code arrives, whether the browser
+        compiles it on its way (the server gives it its type) or from its
+        bytes (a wrong type)."""
+        for wasm_type, way in (("application/wasm", "compileStreaming"), ("application/octet-stream", "compile")):
+            with self.subTest(wasm_type=wasm_type), Server(PAGE, wasm_type=wasm_type) as server, \
+                    Chromium() as browser:
+                browser.page("Page.addScriptToEvaluateOnNewDocument", source=COMPILES)
+                server.wasm_seconds = 4
+                browser.open(server.url)
+                wait_until(lambda: browser.evaluate("document.readyState") == "complete", "the page")
+                self.assertEqual(self.text(browser, "message"), "Kelvaro wird geladen …")
+                self.assertTrue(self.visible(browser, "status"))
+                shot = browser.screenshot()
+                self.assertGreater(len(set(shot.getdata())), 3, "the loading screen is blank")
+                progress = wait_until(lambda: (lambda v: v if 0 < v < 1 else None)(
+                    browser.evaluate("document.getElementById('progress').value")), "progress")
+                self.assertLess(progress, 1)
+                browser.wait_running()
+                self.shows(browser, 730)
+                self.assertFalse(self.visible(browser, "status"))
+                self.assertEqual(browser.evaluate("compiled"), [way])
 
     def test_missing_files_get_a_german_message(self):
         for missing, text in (("kelvaro.wasm", "Die Datei kelvaro.wasm konnte nicht geladen werden"),
@@ -136,10 +195,7 @@ class Page(unittest.TestCase):
             browser.open(server.url)
             browser.wait_running()
             first = self.shows(browser, 730)
-            # The offline copy is complete once the service worker is active.
-            wait_until(lambda: browser.evaluate(
-                "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active && r.active.state === 'activated'))"),
-                "the offline copy")
+            wait_offline_copy(browser)
             server.offline = True
             asked = len(server.requests)
             browser.open(server.url)
@@ -150,6 +206,26 @@ class Page(unittest.TestCase):
             self.assertTrue(all(path.endswith("sw.js") for path in server.requests[asked:]),
                             f"offline, the page still asked the server for {server.requests[asked:]}")
 
+    def test_first_visit_fetches_each_file_once(self):
+        """The offline copy is made of what the page fetched: the server is
+        asked for each file once, and the copy holds them all."""
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+            wait_offline_copy(browser)
+            browser.pump(1)
+            asked = collections.Counter(server.requests)
+            self.assertEqual({path: times for path, times in asked.items() if times > 1}, {},
+                             "files asked for more than once")
+            for name in ("", "kelvaro.js", "kelvaro.wasm", "sw.js"):
+                self.assertIn(SUB_PATH + name, asked)
+            listed = json.loads(re.search(r"const files = (\{.*\});", (PAGE / "sw.js").read_text()).group(1))
+            stored = browser.evaluate("caches.keys().then(names => caches.open(names[0]))"
+                                      ".then(cache => cache.keys()).then(requests => requests.map(r => r.url))")
+            self.assertEqual(sorted(stored), sorted(server.url + (name if name != "./" else "") for name in listed))
+            self.assertEqual(browser.evaluate(STORED_WASM), (PAGE / "kelvaro.wasm").stat().st_size)
+
     def test_new_version_replaces_the_old(self):
         with tempfile.TemporaryDirectory() as folder:
             served = Path(folder) / "page"
@@ -157,16 +233,75 @@ class Page(unittest.TestCase):
             with Server(served) as server, Chromium() as browser:
                 browser.open(server.url)
                 browser.wait_running()
-                wait_until(lambda: browser.evaluate(
-                    "navigator.serviceWorker.getRegistration().then(r => !!(r && r.active))"), "the offline copy")
-                index = served / "index.html"
-                index.write_text(index.read_text().replace("<title>Kelvaro</title>", "<title>Kelvaro 2</title>"))
-                worker = served / "sw.js"
-                worker.write_text(worker.read_text().replace('const version = "', 'const version = "2'))
-                # The visit after the server got the new version shows it.
+                wait_offline_copy(browser)
+                new_build(served, ("index.html", lambda page: page.replace(b"<title>Kelvaro</title>",
+                                                                             b"<title>Kelvaro 2</title>")))
+                # The visit after the server got the new version shows it,
+                # and fetches only what changed.
+                asked = len(server.requests)
                 browser.open(server.url)
                 wait_until(lambda: browser.evaluate("document.title") == "Kelvaro 2", "the new version", timeout=60)
                 browser.wait_running()
+                self.assertNotIn(SUB_PATH + "kelvaro.wasm", server.requests[asked:])
+
+    def test_no_visit_runs_two_versions(self):
+        """While the school puts the next version on the server file by
+        file, a visit runs the old version or the new one, whole: on a
+        first visit the page says that Kelvaro is being renewed, and from
+        the offline copy the old version runs on. Once all files are there,
+        the next visit runs the new version."""
+        for first_visit in (True, False):
+            with self.subTest(first_visit=first_visit), tempfile.TemporaryDirectory() as folder:
+                served, upcoming = Path(folder) / "served", Path(folder) / "upcoming"
+                shutil.copytree(PAGE, served)
+                shutil.copytree(PAGE, upcoming)
+                new_build(upcoming, *NEXT_PROGRAM)
+                with Server(served) as server, Chromium() as browser:
+                    if not first_visit:
+                        browser.open(server.url)
+                        browser.wait_running()
+                        wait_offline_copy(browser)
+                    for name in ("sw.js", "kelvaro.js"):
+                        shutil.copy2(upcoming / name, served / name)
+                    browser.open(server.url)
+                    if first_visit:
+                        wait_until(lambda: browser.state() == "failed", "the page to refuse the pair")
+                        self.assertEqual(self.text(browser, "message"), "Kelvaro wird auf dem Server gerade erneuert.")
+                    else:
+                        browser.wait_running()
+                        self.shows(browser, 730)
+                        self.assertIsNone(browser.evaluate("window.kelvaroMark"), "the new script ran")
+                        self.assertEqual(browser.evaluate(STORED_WASM), (PAGE / "kelvaro.wasm").stat().st_size)
+                    shutil.copytree(upcoming, served, dirs_exist_ok=True)
+                    browser.open(server.url)
+                    wait_until(lambda: browser.evaluate("window.kelvaroMark") == 2, "the new version", timeout=60)
+                    browser.wait_running()
+                    self.shows(browser, 730)
+                    wait_offline_copy(browser)
+                    wait_until(lambda: browser.evaluate(STORED_WASM) == (upcoming / "kelvaro.wasm").stat().st_size,
+                               "the new code in the offline copy")
+
+    def test_browser_is_asked_to_keep_the_offline_copy(self):
+        """The page asks the browser to keep its offline copy, and starts
+        whatever the answer, and where the browser cannot be asked."""
+        asking = ("window.asked = 0; const persist = StorageManager.prototype.persist;"
+                  " StorageManager.prototype.persist = function () { asked++; return persist.apply(this, arguments); };")
+        for browser_does, setup, outcome in (
+                ("answers", asking, "navigator.storage.persisted()"),
+                ("refuses", "StorageManager.prototype.persist = () => Promise.reject(new Error('no'));", "false"),
+                ("cannot be asked", "delete StorageManager.prototype.persist;", "undefined")):
+            with self.subTest(browser_does=browser_does), Server(PAGE) as server, Chromium() as browser:
+                browser.page("Page.addScriptToEvaluateOnNewDocument", source=setup)
+                browser.open(server.url)
+                browser.wait_running()
+                self.shows(browser, 730)
+                if browser_does == "answers":
+                    wait_until(lambda: browser.evaluate("window.kelvaroPersisted !== undefined"), "the answer")
+                    self.assertEqual(browser.evaluate("asked"), 1)
+                browser.pump(0.5)
+                self.assertEqual(browser.evaluate(f"Promise.resolve({outcome}).then(o => window.kelvaroPersisted === o)"),
+                                 True)
+                self.assertEqual(browser.state(), "running")
 
     def test_ende_says_so_and_starts_again(self):
         with Server(PAGE) as server, Chromium() as browser:
@@ -207,6 +342,37 @@ class Page(unittest.TestCase):
             time.sleep(1)
             self.assertEqual(browser.evaluate("[visualViewport.scale, scrollX, scrollY]"), [1, 0, 0])
 
+    def test_cancelled_touch_leaves_nothing_pressed(self):
+        """The system takes a touch back (a swipe from the screen's edge,
+        the app switcher): a pressed arrow stops, the next tap works at once,
+        and a drag on the overview taken back halfway leaves the position
+        where the finger last was."""
+        def touch(kind, place=None):
+            points = [{"x": place[0], "y": place[1]}] if place else []
+            browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+        with Server(PAGE) as server, Chromium(touch=True) as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+            touch("touchStart", RIGHT_ARROW)
+            touch("touchCancel")
+            self.shows(browser, 731)
+            browser.tap(*RIGHT_ARROW)
+            self.shows(browser, 732)
+            # Held, the arrow would repeat by now.
+            time.sleep(1)
+            self.shows(browser, 732)
+            row = OVERVIEW[1] + 100
+            touch("touchStart", on_page((OVERVIEW[0] + 200, row)))
+            for column in range(210, 310, 10):
+                touch("touchMove", on_page((OVERVIEW[0] + column, row)))
+                time.sleep(0.02)
+            touch("touchCancel")
+            self.shows(browser, 3 * 300)
+            browser.tap(*RIGHT_ARROW)
+            self.shows(browser, 3 * 300 + 1)
+
     def test_info_page_glides_without_blocking(self):
         """A click in the info page's trough moves the picture down by a
         page in steps with pauses between them; the browser shows the steps
@@ -225,6 +391,57 @@ class Page(unittest.TestCase):
             self.assertIsNone(differs(shown[-1], bottom), "the trough click did not scroll to the bottom")
             between = [crop for crop in shown if differs(crop, top.crop(box)) and differs(crop, bottom)]
             self.assertTrue(between, "the browser showed no step between the top and the bottom")
+
+    def test_lost_drawing_context_comes_back_with_the_same_view(self):
+        """The browser takes the canvas's WebGL context away, as when a
+        tablet sleeps, and gives it back: the page shows the same view
+        again, on the form and on the info page, with no reload, and goes
+        on working."""
+        lose = ("window.lossOf = document.querySelector('#screen canvas').getContext('webgl')"
+                ".getExtension('WEBGL_lose_context'); lossOf.loseContext()")
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            browser.evaluate("window.loads = performance.getEntriesByType('navigation').length")
+            for _ in range(3):
+                browser.press("Right")
+            shown = self.shows(browser, 733)
+            browser.evaluate(lose)
+            wait_until(lambda: differs(browser.screenshot(), shown), "the view to go with the context")
+            browser.evaluate("lossOf.restoreContext()")
+            self.shows(browser, 733)
+            browser.press("Right")
+            self.shows(browser, 734)
+            browser.click(*INFO_BUTTON)
+            shown = wait_until(lambda: (lambda shot: shot if self.views.shows_info(shot, FORM) else None)(
+                browser.screenshot()), "the info page")
+            browser.evaluate(lose)
+            wait_until(lambda: differs(browser.screenshot(), shown), "the info page to go with the context")
+            browser.evaluate("lossOf.restoreContext()")
+            wait_until(lambda: self.views.shows_info(browser.screenshot(), FORM), "the info page again")
+            browser.click(*BACK_BUTTON)
+            self.shows(browser, 734)
+            self.assertEqual(browser.evaluate("window.loads"), 1, "the page was loaded again")
+
+    def test_page_shown_again_is_painted_anew(self):
+        """A page shown again, from the background or from the back and
+        forward cache, is painted anew: its canvas, wiped here as a browser
+        may drop a hidden page's pixels, shows the view again."""
+        wipe = ("(() => { const gl = document.querySelector('#screen canvas').getContext('webgl');"
+                " gl.clearColor(0, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); })()")
+        for event in ("new Event('visibilitychange')", "new PageTransitionEvent('pageshow', {persisted: true})"):
+            with self.subTest(event=event), Server(PAGE) as server, Chromium() as browser:
+                browser.open(server.url)
+                browser.wait_running()
+                browser.press("Right")
+                self.shows(browser, 731)
+                browser.evaluate(wipe)
+                time.sleep(1)
+                self.assertEqual(browser.screenshot().getpixel(on_page((100, 100))), (0, 0, 0),
+                                 "the canvas was not wiped, or was painted again unasked")
+                target = "document" if "visibility" in event else "window"
+                browser.evaluate(f"{target}.dispatchEvent({event})")
+                self.shows(browser, 731)
 
     def test_inside_an_iframe_of_the_same_server(self):
         with Server(PAGE) as server, Chromium() as browser:

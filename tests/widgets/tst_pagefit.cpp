@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 // The form in a page: shown whole and as large as the page allows, but
 // never beyond the size the browser's zoom gives it.
 class TestPageFit : public QObject
@@ -13,6 +15,8 @@ private slots:
     void fitsWholeAndFillsOneSide();
     void pageWithoutSizeKeepsScale_data();
     void pageWithoutSizeKeepsScale();
+    void coveringPaintsTheLastDevicePixel_data();
+    void coveringPaintsTheLastDevicePixel();
 };
 
 namespace {
@@ -63,6 +67,45 @@ void TestPageFit::pageWithoutSizeKeepsScale()
 {
     QFETCH(QSizeF, page);
     QCOMPARE(PageFit::scale(page, Content), 1.0);
+}
+
+void TestPageFit::coveringPaintsTheLastDevicePixel_data()
+{
+    QTest::addColumn<QSize>("page");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("idealCovers");
+    QTest::newRow("laptop under its browser bar") << QSize(1366, 657) << 1.0 << true;
+    QTest::newRow("tablet upright") << QSize(820, 1100) << 2.0 << true;
+    QTest::newRow("tablet upright at 1.5") << QSize(800, 1180) << 1.5 << true;
+    QTest::newRow("projector") << QSize(1920, 950) << 1.0 << true;
+    QTest::newRow("phone sideways") << QSize(844, 390) << 3.0 << false;
+    QTest::newRow("small phone sideways") << QSize(661, 430) << 3.0 << false;
+    QTest::newRow("small phone sideways at 2") << QSize(676, 430) << 2.0 << false;
+}
+
+// The window's size in its own pixels is the page's divided by the factor,
+// rounded as Qt rounds it; a device pixel is painted when its centre lies in
+// what the window covers.
+void TestPageFit::coveringPaintsTheLastDevicePixel()
+{
+    QFETCH(QSize, page);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, idealCovers);
+    const qreal ideal = PageFit::scale(QSizeF(page), Content);
+    const auto uncovered = [&](qreal scale) {
+        qreal most = 0;
+        for (const int side : {page.width(), page.height()})
+            most = std::max(most, (side - qRound(side / scale) * scale) * ratio);
+        return most;
+    };
+    QCOMPARE(uncovered(ideal) < 0.5, idealCovers);
+    const qreal scale = PageFit::covering(ideal, page, ratio);
+    QVERIFY2(uncovered(scale) < 0.5, qPrintable(QStringLiteral("%1 device pixels uncovered").arg(uncovered(scale))));
+    QVERIFY(scale <= ideal);
+    if (idealCovers)
+        QCOMPARE(scale, ideal);
+    // Smaller by at most a pixel or two of the form's width.
+    QVERIFY2(scale >= ideal * (1 - 2.0 / Content.width()), qPrintable(QString::number(ideal / scale)));
 }
 
 QTEST_GUILESS_MAIN(TestPageFit)
