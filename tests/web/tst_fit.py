@@ -271,13 +271,17 @@ class FittedPages(unittest.TestCase):
                                 edges=(start, start + self.views.magnifier.width))
 
     def assertLinesStandOut(self, shot, scale, offset, name):
-        """Each marked solar line is darker and each mercury line brighter than
-        the device pixels two beyond it. Lines closer than three picture
+        """Each marked solar line is darker and each mercury line brighter,
+        in the device pixels that its picture pixel touches, than the device
+        pixels two beyond them. Lines closer than three picture
         pixels (the pair 8, and 15 with 16) stand out together."""
         pixels = shot.load()
 
-        def device_column(column):
-            return int((offset[0] + OVERVIEW[0] + column) * scale)
+        def device_columns(group):
+            """The device columns that the group's picture pixels touch."""
+            left = offset[0] + OVERVIEW[0]
+            return (int((left + math.floor(group[0])) * scale),
+                    math.ceil((left + math.floor(group[-1]) + 1) * scale) - 1)
 
         def groups(columns):
             found = []
@@ -290,10 +294,14 @@ class FittedPages(unittest.TestCase):
 
         def check(columns, rows, darker, kind):
             y = int((offset[1] + OVERVIEW[1] + (rows[0] + rows[1]) / 2) * scale)
-            for group in groups(columns):
-                first, last = device_column(group[0]), device_column(group[-1])
+            spans = {tuple(group): device_columns(group) for group in groups(columns)}
+            for group, (first, last) in spans.items():
                 inside = [sum(pixels[x, y]) for x in range(first, last + 1)]
-                beside = [sum(pixels[first - 2, y]), sum(pixels[last + 2, y])]
+                # A neighbour that falls on another line, as the next one
+                # does for line 9 below 0.7, is left out.
+                others = [span for span in spans.values() if span != (first, last)]
+                beside = [sum(pixels[x, y]) for x in (first - 2, last + 2)
+                          if not any(low - 1 <= x <= high + 1 for low, high in others)]
                 stands_out = max(inside) > max(beside) if not darker else min(inside) < min(beside)
                 self.assertTrue(stands_out, f"{name}: the {kind} line at {group[0]:.1f} vanished")
         check(solar_line_columns(), SOLAR_ROWS, True, "solar")
@@ -314,7 +322,7 @@ class FittedPages(unittest.TestCase):
                 self.assertEqual(shot.size, (round(width * ratio), round(height * ratio)))
                 self.assertWholeAndCentred(shot, scale, offset, name)
                 self.assertView(shot, scale, offset, 730, f"{name}-start")
-                if scale < 1 and width == 1366:
+                if scale < 1:
                     self.assertLinesStandOut(shot, scale, offset, name)
 
                 shot = self.step(browser, shot, lambda: browser.press("Right"), f"{name}-Right")

@@ -342,6 +342,27 @@ class Page(unittest.TestCase):
             time.sleep(1)
             self.assertEqual(browser.evaluate("[visualViewport.scale, scrollX, scrollY]"), [1, 0, 0])
 
+    def test_touch_drag_across_the_overview_is_followed_step_by_step(self):
+        """A finger on the overview, in either band, moves the position to
+        the column under it, and the readout and the magnifier follow each
+        step of a drag across it."""
+        with Server(PAGE) as server, Chromium(touch=True) as browser:
+            browser.open(server.url)
+            browser.wait_running()
+            self.shows(browser, 730)
+            for row in (70, 150):
+                place = on_page((OVERVIEW[0] + 100, OVERVIEW[1] + row))
+                browser.page("Input.dispatchTouchEvent", type="touchStart",
+                             touchPoints=[{"x": place[0], "y": place[1]}])
+                self.shows(browser, 300)
+                for column in (140, 180, 520, 700):
+                    place = on_page((OVERVIEW[0] + column, OVERVIEW[1] + row))
+                    browser.page("Input.dispatchTouchEvent", type="touchMove",
+                                 touchPoints=[{"x": place[0], "y": place[1]}])
+                    self.shows(browser, 3 * column)
+                browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+                self.shows(browser, 2100)
+
     def test_cancelled_touch_leaves_nothing_pressed(self):
         """The system takes a touch back (a swipe from the screen's edge,
         the app switcher): a pressed arrow stops, the next tap works at once,

@@ -1,7 +1,9 @@
 """The page in Firefox ESR and in WebKitGTK (the engine of Safari, in
 Debian's MiniBrowser), each a real window on Xvfb with openbox: the first
 view with its pictures and markers exact, and a few keys, pressed without
-a click first, each moving the view where it must go."""
+a click first, each moving the view where it must go. In WebKitGTK also the
+fit: in a small window, and in the same turned upright, the form is drawn
+smaller, whole and centred in the page."""
 
 import shutil
 import sys
@@ -13,7 +15,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from desktop import Desktop  # noqa: E402
 from pages import Server, wait_until  # noqa: E402
-from views import OVERVIEW, Views  # noqa: E402
+from views import LAYOUT, OVERVIEW, Views  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
@@ -37,6 +39,21 @@ user_pref("extensions.update.enabled", false);
 user_pref("webgl.force-enabled", true);
 user_pref("layout.css.devPixelsPerPx", "1.0");
 """
+
+
+# The form's own colour around its content, and the margin of that colour
+# inside the content, in the form's pixels.
+BACKGROUND = (89, 89, 89)
+MARGIN = 8
+
+
+def drawn_box(shot, page):
+    """The box of what is not the form's background in the page's part of
+    the screenshot (left, top, right, bottom, on the screen), leaving out
+    the page's outermost pixels, where the browser draws its bar's edge."""
+    left, top, width, height = (page[0] + 3, page[1] + 3, page[2] - 6, page[3] - 6)
+    box = shot.crop((left, top, left + width, top + height)).point(lambda v: 255 if v != 89 else 0).getbbox()
+    return box and (left + box[0], top + box[1], left + box[2], top + box[3])
 
 
 class Browser(unittest.TestCase):
@@ -81,8 +98,36 @@ class Browser(unittest.TestCase):
                     desktop.run("xdotool", "key", key)
                     wait_until(lambda: self.views.shows(desktop.screenshot(), origin, p),
                                f"the view at {p} after {key}")
+                if BROWSER == "webkit":
+                    self.fits_small_and_turned(desktop, window, origin)
         finally:
             shutil.rmtree(profile, ignore_errors=True)
+
+    def fits_small_and_turned(self, desktop, window, origin):
+        """The page lies below the browser's bar and fills the rest of the
+        window; its height follows from where the form, at its own size,
+        stands centred in it. Shrunk and then turned, the window shows the
+        form smaller, whole and centred."""
+        left, top, width, height = desktop.client_area(window)
+        page_height = 2 * (top + height - origin[1] - LAYOUT[3] // 2)
+        bar = height - page_height
+        desktop.set_maximized(window, False)
+        for size in ((900, 560 + bar), (560, 900 + bar)):
+            desktop.run("wmctrl", "-i", "-r", str(window), "-e", f"0,20,20,{size[0]},{size[1]}")
+
+            def fitted():
+                left, top, width, height = desktop.client_area(window)
+                if (width, height) != size:
+                    return None
+                page = (left, top + bar, width, height - bar)
+                fit = min(1, page[2] / LAYOUT[2], page[3] / LAYOUT[3])
+                expected = (page[0] + page[2] / 2 - (LAYOUT[2] / 2 - MARGIN) * fit,
+                            page[1] + page[3] / 2 - (LAYOUT[3] / 2 - MARGIN) * fit,
+                            page[0] + page[2] / 2 + (LAYOUT[2] / 2 - MARGIN) * fit,
+                            page[1] + page[3] / 2 + (LAYOUT[3] / 2 - MARGIN) * fit)
+                box = drawn_box(desktop.screenshot(), page)
+                return box if box and all(abs(a - b) <= 3 for a, b in zip(box, expected)) else None
+            wait_until(fitted, f"the form fitted to a window of {size[0]} x {size[1]}")
 
 
 if __name__ == "__main__":
