@@ -424,6 +424,7 @@ class Page(unittest.TestCase):
             browser.open(server.url)
             browser.wait_running()
             browser.evaluate("window.loads = performance.getEntriesByType('navigation').length")
+            self.shows(browser, 730)
             for _ in range(3):
                 browser.press("Right")
             shown = self.shows(browser, 733)
@@ -454,6 +455,8 @@ class Page(unittest.TestCase):
             with self.subTest(event=event), Server(PAGE) as server, Chromium() as browser:
                 browser.open(server.url)
                 browser.wait_running()
+                # Keys count once the first view is up.
+                self.shows(browser, 730)
                 browser.press("Right")
                 self.shows(browser, 731)
                 browser.evaluate(wipe)
