@@ -313,18 +313,23 @@ class Chromium:
         for kind in ("mousePressed", "mouseReleased"):
             self.page("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
 
+    def finger(self, kind, place=None):
+        """One finger's touchStart or touchMove at place, or its touchEnd or
+        touchCancel (as the system sends when it takes the touch back)."""
+        points = [{"x": place[0], "y": place[1]}] if place else []
+        self.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
     def touch_drag(self, start, end, steps=10):
-        self.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": start[0], "y": start[1]}])
+        self.finger("touchStart", start)
         for i in range(1, steps + 1):
-            x = start[0] + (end[0] - start[0]) * i / steps
-            y = start[1] + (end[1] - start[1]) * i / steps
-            self.page("Input.dispatchTouchEvent", type="touchMove", touchPoints=[{"x": x, "y": y}])
+            self.finger("touchMove", (start[0] + (end[0] - start[0]) * i / steps,
+                                     start[1] + (end[1] - start[1]) * i / steps))
             time.sleep(0.02)
-        self.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.finger("touchEnd")
 
     def tap(self, x, y):
-        self.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
-        self.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        self.finger("touchStart", (x, y))
+        self.finger("touchEnd")
 
     def frames_during(self, act, seconds):
         """The frames that the page showed while act() and the next seconds

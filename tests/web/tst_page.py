@@ -351,16 +351,12 @@ class Page(unittest.TestCase):
             browser.wait_running()
             self.shows(browser, 730)
             for row in (70, 150):
-                place = on_page((OVERVIEW[0] + 100, OVERVIEW[1] + row))
-                browser.page("Input.dispatchTouchEvent", type="touchStart",
-                             touchPoints=[{"x": place[0], "y": place[1]}])
+                browser.finger("touchStart", on_page((OVERVIEW[0] + 100, OVERVIEW[1] + row)))
                 self.shows(browser, 300)
                 for column in (140, 180, 520, 700):
-                    place = on_page((OVERVIEW[0] + column, OVERVIEW[1] + row))
-                    browser.page("Input.dispatchTouchEvent", type="touchMove",
-                                 touchPoints=[{"x": place[0], "y": place[1]}])
+                    browser.finger("touchMove", on_page((OVERVIEW[0] + column, OVERVIEW[1] + row)))
                     self.shows(browser, 3 * column)
-                browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+                browser.finger("touchEnd")
                 self.shows(browser, 2100)
 
     def test_cancelled_touch_leaves_nothing_pressed(self):
@@ -368,16 +364,12 @@ class Page(unittest.TestCase):
         the app switcher): a pressed arrow stops, the next tap works at once,
         and a drag on the overview taken back halfway leaves the position
         where the finger last was."""
-        def touch(kind, place=None):
-            points = [{"x": place[0], "y": place[1]}] if place else []
-            browser.page("Input.dispatchTouchEvent", type=kind, touchPoints=points)
-
         with Server(PAGE) as server, Chromium(touch=True) as browser:
             browser.open(server.url)
             browser.wait_running()
             self.shows(browser, 730)
-            touch("touchStart", RIGHT_ARROW)
-            touch("touchCancel")
+            browser.finger("touchStart", RIGHT_ARROW)
+            browser.finger("touchCancel")
             self.shows(browser, 731)
             browser.tap(*RIGHT_ARROW)
             self.shows(browser, 732)
@@ -385,11 +377,11 @@ class Page(unittest.TestCase):
             time.sleep(1)
             self.shows(browser, 732)
             row = OVERVIEW[1] + 100
-            touch("touchStart", on_page((OVERVIEW[0] + 200, row)))
+            browser.finger("touchStart", on_page((OVERVIEW[0] + 200, row)))
             for column in range(210, 310, 10):
-                touch("touchMove", on_page((OVERVIEW[0] + column, row)))
+                browser.finger("touchMove", on_page((OVERVIEW[0] + column, row)))
                 time.sleep(0.02)
-            touch("touchCancel")
+            browser.finger("touchCancel")
             self.shows(browser, 3 * 300)
             browser.tap(*RIGHT_ARROW)
             self.shows(browser, 3 * 300 + 1)
