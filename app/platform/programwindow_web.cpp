@@ -122,10 +122,18 @@ void showProgramWindow(QWidget *form)
             if (event.persisted)
                 repaint();
         });
-        // A 2D canvas comes back from a lost context empty. Its event does
-        // not bubble: it is heard on its way down. (A WebGL canvas's windows
-        // are drawn again from their images by Qt's compositor.)
-        document.addEventListener("contextrestored", repaint, true);
+        // A 2D canvas comes back from a lost context empty. Its event
+        // neither bubbles nor leaves the shadow tree that holds the canvas:
+        // it is heard on its way down, inside that tree. (A WebGL canvas's
+        // windows are drawn again from their images by Qt's compositor.)
+        const listen = function (root) {
+            root.addEventListener("contextrestored", repaint, true);
+            for (const element of root.querySelectorAll("*")) {
+                if (element.shadowRoot)
+                    listen(element.shadowRoot);
+            }
+        };
+        listen(document);
     });
 }
 

@@ -331,6 +331,58 @@ class Chromium:
         self.finger("touchStart", (x, y))
         self.finger("touchEnd")
 
+    # The page's drawn canvases: one WebGL canvas in the page with Qt 6.4,
+    # a 2D canvas per window inside the screen's shadow tree with later Qts.
+    CANVASES = ("(() => { const all = []; const walk = (root) => {"
+                " for (const element of root.querySelectorAll('*')) {"
+                " if (element instanceof HTMLCanvasElement && element.width > 0) all.push(element);"
+                " if (element.shadowRoot) walk(element.shadowRoot); } };"
+                " walk(document); return all; })()")
+
+    def lose_drawing_context(self):
+        """Takes the canvases' drawing context away, as a browser does when a
+        tablet sleeps. A WebGL context is lost for real; a 2D context has no
+        way to be lost on request, so its canvas is emptied and told, as the
+        browser does."""
+        self.evaluate(f"""(() => {{
+            const canvases = {self.CANVASES};
+            const gl = canvases.map(canvas => canvas.getContext('webgl')).filter(Boolean);
+            if (gl.length) {{
+                window.lossOf = gl.map(context => context.getExtension('WEBGL_lose_context'));
+                lossOf.forEach(loss => loss.loseContext());
+                window.giveBack = () => lossOf.forEach(loss => loss.restoreContext());
+                return;
+            }}
+            for (const canvas of canvases) {{
+                canvas.dispatchEvent(new Event('contextlost'));
+                const context = canvas.getContext('2d');
+                context.setTransform(1, 0, 0, 1, 0, 0);
+                context.clearRect(0, 0, canvas.width, canvas.height);
+            }}
+            window.giveBack = () => canvases.forEach(canvas => canvas.dispatchEvent(new Event('contextrestored')));
+        }})()""")
+
+    def give_drawing_context_back(self):
+        self.evaluate("giveBack()")
+
+    def wipe_canvases(self):
+        """Paints the canvases black behind the program's back, as a browser
+        may drop a hidden page's pixels."""
+        self.evaluate(f"""(() => {{
+            for (const canvas of {self.CANVASES}) {{
+                const gl = canvas.getContext('webgl');
+                if (gl) {{
+                    gl.clearColor(0, 0, 0, 1);
+                    gl.clear(gl.COLOR_BUFFER_BIT);
+                    continue;
+                }}
+                const context = canvas.getContext('2d');
+                context.setTransform(1, 0, 0, 1, 0, 0);
+                context.fillStyle = 'black';
+                context.fillRect(0, 0, canvas.width, canvas.height);
+            }}
+        }})()""")
+
     def frames_during(self, act, seconds):
         """The frames that the page showed while act() and the next seconds
         ran, as the browser's screencast delivers them."""

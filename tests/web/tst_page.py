@@ -406,12 +406,10 @@ class Page(unittest.TestCase):
             self.assertTrue(between, "the browser showed no step between the top and the bottom")
 
     def test_lost_drawing_context_comes_back_with_the_same_view(self):
-        """The browser takes the canvas's WebGL context away, as when a
+        """The browser takes the drawing context away, as when a
         tablet sleeps, and gives it back: the page shows the same view
         again, on the form and on the info page, with no reload, and goes
         on working."""
-        lose = ("window.lossOf = document.querySelector('#screen canvas').getContext('webgl')"
-                ".getExtension('WEBGL_lose_context'); lossOf.loseContext()")
         with Server(PAGE) as server, Chromium() as browser:
             browser.open(server.url)
             browser.wait_running()
@@ -420,18 +418,18 @@ class Page(unittest.TestCase):
             for _ in range(3):
                 browser.press("Right")
             shown = self.shows(browser, 733)
-            browser.evaluate(lose)
+            browser.lose_drawing_context()
             wait_until(lambda: differs(browser.screenshot(), shown), "the view to go with the context")
-            browser.evaluate("lossOf.restoreContext()")
+            browser.give_drawing_context_back()
             self.shows(browser, 733)
             browser.press("Right")
             self.shows(browser, 734)
             browser.click(*INFO_BUTTON)
             shown = wait_until(lambda: (lambda shot: shot if self.views.shows_info(shot, FORM) else None)(
                 browser.screenshot()), "the info page")
-            browser.evaluate(lose)
+            browser.lose_drawing_context()
             wait_until(lambda: differs(browser.screenshot(), shown), "the info page to go with the context")
-            browser.evaluate("lossOf.restoreContext()")
+            browser.give_drawing_context_back()
             wait_until(lambda: self.views.shows_info(browser.screenshot(), FORM), "the info page again")
             browser.click(*BACK_BUTTON)
             self.shows(browser, 734)
@@ -441,8 +439,6 @@ class Page(unittest.TestCase):
         """A page shown again, from the background or from the back and
         forward cache, is painted anew: its canvas, wiped here as a browser
         may drop a hidden page's pixels, shows the view again."""
-        wipe = ("(() => { const gl = document.querySelector('#screen canvas').getContext('webgl');"
-                " gl.clearColor(0, 0, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT); })()")
         for event in ("new Event('visibilitychange')", "new PageTransitionEvent('pageshow', {persisted: true})"):
             with self.subTest(event=event), Server(PAGE) as server, Chromium() as browser:
                 browser.open(server.url)
@@ -451,7 +447,7 @@ class Page(unittest.TestCase):
                 self.shows(browser, 730)
                 browser.press("Right")
                 self.shows(browser, 731)
-                browser.evaluate(wipe)
+                browser.wipe_canvases()
                 time.sleep(1)
                 self.assertEqual(browser.screenshot().getpixel(on_page((100, 100))), (0, 0, 0),
                                  "the canvas was not wiped, or was painted again unasked")
