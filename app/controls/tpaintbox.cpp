@@ -11,10 +11,13 @@ namespace {
 
 // The column that the point lies in: on a fractionally scaled screen the
 // mouse's logical position has a fraction, and the marker for a column
-// covers all of it.
+// covers all of it. Qt's way from device to logical pixels may leave a
+// position on a column's edge a hair short of it (Qt 6.8 at 1.5: 500 comes
+// as 499.99999999999989); no real position lies that close to an edge.
 int columnOf(const QMouseEvent *event)
 {
-    return static_cast<int>(std::floor(event->position().x()));
+    constexpr qreal RoundTripSlack = 1e-9;
+    return static_cast<int>(std::floor(event->position().x() + RoundTripSlack));
 }
 
 } // namespace
