@@ -28,6 +28,8 @@ INFO_VISIBLE_ROWS = 653
 CREDIT_LABEL = (8 + 904, 344 + 344)    # Label2, "Kelvaro-Team, 2016"
 CREDIT_LABEL_SIZE = (119, 13)
 FRAME_COLOUR = (122, 122, 122)
+# The form's own colour, which fills a page around its content.
+BACKGROUND = (89, 89, 89)
 # Everything the layout places: the two panels and the info page over them.
 LAYOUT = (0, 0, 8 + 1037 + 8, 344 + 369 + 8)
 # The overview rows the marker inverts.
@@ -44,6 +46,12 @@ MERCURY_ROW = 170
 # then out past the picture's left and right edges and back in.
 OVERVIEW_DRAG = ((400, SOLAR_ROW), (401, SOLAR_ROW), (402, MERCURY_ROW), (403, MERCURY_ROW), (410, MERCURY_ROW),
                  (-20, MERCURY_ROW), (1010, SOLAR_ROW), (3, SOLAR_ROW))
+
+
+def fit_of(width, height):
+    """The page's fit: the factor that shows the whole layout on a page of
+    this size, never above one."""
+    return min(1.0, width / LAYOUT[2], height / LAYOUT[3])
 
 
 def inverted(image):

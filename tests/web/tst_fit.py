@@ -19,9 +19,9 @@ from PIL import Image, ImageChops
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import Chromium, Server, wait_until  # noqa: E402
-from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
+from views import (BACKGROUND, BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
                    MAGNIFIER_MARKER, MAGNIFIER_START, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE, FRAME, Views,
-                   at_device_centres, differs, overview_column)
+                   at_device_centres, differs, fit_of, overview_column)
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
@@ -30,8 +30,6 @@ SOURCE = Path(__file__).resolve().parent.parent.parent
 
 # The form's content with its margins, in the form's own pixels.
 CONTENT = (LAYOUT[2], LAYOUT[3])
-# The form's own colour, which fills the page around its content.
-BACKGROUND = (89, 89, 89)
 # ScrollBar1 inside Panel1: its left arrow, and its trough right of the thumb.
 LEFT_ARROW = (8 + 3 + 8, 8 + 298 + 8)
 TROUGH = (8 + 3 + 900, 8 + 298 + 8)
@@ -49,10 +47,6 @@ PAGES = {
     "phone-sideways": (844, 390, 3),
     "projector": (1920, 950, 1),
 }
-
-
-def fit_of(width, height):
-    return min(1.0, width / CONTENT[0], height / CONTENT[1])
 
 
 def solar_line_columns():

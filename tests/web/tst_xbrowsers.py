@@ -11,11 +11,13 @@ import tempfile
 import unittest
 from pathlib import Path
 
+from PIL import Image, ImageChops
+
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from desktop import Desktop  # noqa: E402
 from pages import Server, wait_until  # noqa: E402
-from views import LAYOUT, OVERVIEW, Views  # noqa: E402
+from views import BACKGROUND, LAYOUT, OVERVIEW, Views, fit_of  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
@@ -41,9 +43,7 @@ user_pref("layout.css.devPixelsPerPx", "1.0");
 """
 
 
-# The form's own colour around its content, and the margin of that colour
-# inside the content, in the form's pixels.
-BACKGROUND = (89, 89, 89)
+# The margin of the form's own colour inside its content, in its pixels.
 MARGIN = 8
 
 
@@ -52,7 +52,8 @@ def drawn_box(shot, page):
     the screenshot (left, top, right, bottom, on the screen), leaving out
     the page's outermost pixels, where the browser draws its bar's edge."""
     left, top, width, height = (page[0] + 3, page[1] + 3, page[2] - 6, page[3] - 6)
-    box = shot.crop((left, top, left + width, top + height)).point(lambda v: 255 if v != 89 else 0).getbbox()
+    background = Image.new("RGB", (width, height), BACKGROUND)
+    box = ImageChops.difference(shot.crop((left, top, left + width, top + height)), background).getbbox()
     return box and (left + box[0], top + box[1], left + box[2], top + box[3])
 
 
@@ -120,7 +121,7 @@ class Browser(unittest.TestCase):
                 if (width, height) != size:
                     return None
                 page = (left, top + bar, width, height - bar)
-                fit = min(1, page[2] / LAYOUT[2], page[3] / LAYOUT[3])
+                fit = fit_of(page[2], page[3])
                 expected = (page[0] + page[2] / 2 - (LAYOUT[2] / 2 - MARGIN) * fit,
                             page[1] + page[3] / 2 - (LAYOUT[3] / 2 - MARGIN) * fit,
                             page[0] + page[2] / 2 + (LAYOUT[2] / 2 - MARGIN) * fit,
