@@ -121,6 +121,12 @@ class Page(unittest.TestCase):
             return shot if self.views.shows(shot, FORM, p) else None
         return wait_until(view, f"the view at pixel {p}")
 
+    def shows_info(self, browser, what="the info page"):
+        def view():
+            shot = browser.screenshot()
+            return shot if self.views.shows_info(shot, FORM) else None
+        return wait_until(view, what)
+
     def test_loading_screen_shows_progress(self):
         """The progress moves while the code arrives, whether the browser
         compiles it on its way (the server gives it its type) or from its
@@ -335,7 +341,7 @@ class Page(unittest.TestCase):
             browser.tap(BAR[0] + 900, BAR[1] + 8)
             self.shows(browser, 11)
             browser.tap(*INFO_BUTTON)
-            wait_until(lambda: self.views.shows_info(browser.screenshot(), FORM), "the info page after a tap")
+            self.shows_info(browser, "the info page after a tap")
             # Two quick taps neither zoom the page nor move it.
             browser.tap(*BACK_BUTTON)
             browser.tap(*BACK_BUTTON)
@@ -394,8 +400,7 @@ class Page(unittest.TestCase):
             browser.open(server.url)
             browser.wait_running()
             browser.click(*INFO_BUTTON)
-            top = wait_until(lambda: (lambda shot: shot if self.views.shows_info(shot, FORM) else None)(
-                browser.screenshot()), "the info page")
+            top = self.shows_info(browser)
             box = on_page(INFO_PICTURE) + on_page((INFO_PICTURE[0] + 800, INFO_PICTURE[1] + INFO_VISIBLE_ROWS))
             bottom = self.views.info.crop((0, INFO_BOTTOM, 800, INFO_BOTTOM + INFO_VISIBLE_ROWS))
             frames = browser.frames_during(lambda: browser.click(*INFO_TROUGH), 1.5)
@@ -425,12 +430,11 @@ class Page(unittest.TestCase):
             browser.press("Right")
             self.shows(browser, 734)
             browser.click(*INFO_BUTTON)
-            shown = wait_until(lambda: (lambda shot: shot if self.views.shows_info(shot, FORM) else None)(
-                browser.screenshot()), "the info page")
+            shown = self.shows_info(browser)
             browser.lose_drawing_context()
             wait_until(lambda: differs(browser.screenshot(), shown), "the info page to go with the context")
             browser.give_drawing_context_back()
-            wait_until(lambda: self.views.shows_info(browser.screenshot(), FORM), "the info page again")
+            self.shows_info(browser, "the info page again")
             browser.click(*BACK_BUTTON)
             self.shows(browser, 734)
             self.assertEqual(browser.evaluate("window.loads"), 1, "the page was loaded again")
