@@ -32,6 +32,12 @@ def wait_until(condition, what, timeout=30.0, interval=0.05):
         time.sleep(interval)
 
 
+def along(start, end, steps):
+    """The places that a drag in equal steps from start passes, end last."""
+    return [(start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
+            for i in range(1, steps + 1)]
+
+
 class Server:
     """Serves the page's folder at http://127.0.0.1:PORT/physik/kelvaro/ and
     a page of the same server that holds it in an iframe. It records every
@@ -321,11 +327,21 @@ class Chromium:
 
     def touch_drag(self, start, end, steps=10):
         self.finger("touchStart", start)
-        for i in range(1, steps + 1):
-            self.finger("touchMove", (start[0] + (end[0] - start[0]) * i / steps,
-                                     start[1] + (end[1] - start[1]) * i / steps))
+        for place in along(start, end, steps):
+            self.finger("touchMove", place)
             time.sleep(0.02)
         self.finger("touchEnd")
+
+    def mouse_drag(self, start, end, steps=5):
+        """The left button pressed at start, moved to end and let go there."""
+        def mouse(kind, place, button="left"):
+            self.page("Input.dispatchMouseEvent", type=kind, x=place[0], y=place[1], button=button,
+                      buttons=1 if button == "left" else 0, clickCount=1)
+        mouse("mouseMoved", start, button="none")
+        mouse("mousePressed", start)
+        for place in along(start, end, steps):
+            mouse("mouseMoved", place)
+        mouse("mouseReleased", end)
 
     def tap(self, x, y):
         self.finger("touchStart", (x, y))

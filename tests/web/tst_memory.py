@@ -103,18 +103,6 @@ def memory_limit(wasm):
 
 
 class Memory(unittest.TestCase):
-    def mouse(self, kind, place, button="left"):
-        self.browser.page("Input.dispatchMouseEvent", type=kind, x=place[0], y=place[1], button=button,
-                          buttons=1 if button == "left" else 0, clickCount=1)
-
-    def drag(self, start, end, steps=5):
-        self.mouse("mouseMoved", start, button="none")
-        self.mouse("mousePressed", start)
-        for i in range(1, steps + 1):
-            self.mouse("mouseMoved", (start[0] + (end[0] - start[0]) * i / steps,
-                                      start[1] + (end[1] - start[1]) * i / steps))
-        self.mouse("mouseReleased", end)
-
     def peak(self):
         """The program's memory: it only ever grows, so its size now is the
         most it has had."""
@@ -161,7 +149,7 @@ class Memory(unittest.TestCase):
             elif step == "click":
                 self.browser.click(*anywhere())
             elif step == "drag":
-                self.drag(anywhere(), anywhere())
+                self.browser.mouse_drag(anywhere(), anywhere())
             else:
                 self.browser.click(*(info if step == "info" else back))
 
