@@ -25,6 +25,8 @@ const QRgb FrameColour = qRgb(122, 122, 122);
 const QRgb ViewportColour = qRgb(78, 78, 78);
 // Shows where a painting of the window leaves pixels untouched.
 const QRgb UnpaintedColour = qRgb(255, 0, 255);
+// Logical pixels painted around a widget for a fresh picture of it.
+constexpr int PaintedAround = 2;
 
 // The stored pictures, as the window must show them.
 QImage picture(const QString &name)
@@ -172,14 +174,24 @@ QImage FormFixture::shownOnScreen(QWidget *widget)
     return shown;
 }
 
+// Only the widget and a little around it are painted, in their places in
+// the window: nothing farther off reaches the widget's device pixels, and a
+// whole window at a fractional scale takes long to paint, above all under
+// the sanitizers and Wine.
 QImage FormFixture::paintedAfresh(QWidget *widget)
 {
     QWidget *window = widget->window();
     const qreal scale = window->devicePixelRatio();
-    QImage painting(window->size() * scale, QImage::Format_RGB32);
+    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const QRect around = area.adjusted(-PaintedAround, -PaintedAround, PaintedAround, PaintedAround) & window->rect();
+    // One canvas for every painting: a fresh one of the window's size costs
+    // its memory pages anew each time, which the sanitizers make slow.
+    static QImage painting;
+    if (painting.size() != window->size() * scale)
+        painting = QImage(window->size() * scale, QImage::Format_RGB32);
     painting.setDevicePixelRatio(scale);
     painting.fill(UnpaintedColour);
-    window->render(&painting);
+    window->render(&painting, around.topLeft(), QRegion(around));
     painting.setDevicePixelRatio(1);
     return painting.copy(deviceRect(widget));
 }
