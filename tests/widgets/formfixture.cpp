@@ -28,6 +28,12 @@ const QRgb UnpaintedColour = qRgb(255, 0, 255);
 // Logical pixels painted around a widget for a fresh picture of it.
 constexpr int PaintedAround = 2;
 
+// The widget's logical rectangle in its window.
+QRect areaInWindow(const QWidget *widget)
+{
+    return QRect(widget->mapTo(widget->window(), QPoint(0, 0)), widget->size());
+}
+
 // The stored pictures, as the window must show them.
 QImage picture(const QString &name)
 {
@@ -154,9 +160,8 @@ void FormFixture::verifyView(int p)
 
 QRect FormFixture::deviceRect(QWidget *widget)
 {
-    QWidget *window = widget->window();
-    const qreal scale = window->devicePixelRatio();
-    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    const qreal scale = widget->window()->devicePixelRatio();
+    const QRect area = areaInWindow(widget);
     const auto device = [scale](int logical) { return qRound(logical * scale); };
     return QRect(QPoint(device(area.left()), device(area.top())),
                  QPoint(device(area.right() + 1) - 1, device(area.bottom() + 1) - 1));
@@ -182,8 +187,7 @@ QImage FormFixture::paintedAfresh(QWidget *widget)
 {
     QWidget *window = widget->window();
     const qreal scale = window->devicePixelRatio();
-    const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    const QRect around = area.adjusted(-PaintedAround, -PaintedAround, PaintedAround, PaintedAround) & window->rect();
+    const QRect around = areaInWindow(widget).adjusted(-PaintedAround, -PaintedAround, PaintedAround, PaintedAround) & window->rect();
     // One canvas for every painting: a fresh one of the window's size costs
     // its memory pages anew each time, which the sanitizers make slow.
     static QImage painting;
