@@ -84,24 +84,29 @@ class WaylandWindow(unittest.TestCase):
             self.assertEndsWhenClosed(desktop, program)
 
     def test_overview_drag(self):
-        with SwayDesktop(APP_ID) as desktop:
+        # The virtual pointer gives the seat its pointer only when it is
+        # made; made after the program's start, the program might bind that
+        # pointer after the first press had gone by, as with a mouse plugged
+        # in and clicked at once. It waits in the screen's bottom right
+        # corner, outside the window's contents, for the first view's check.
+        with SwayDesktop(APP_ID) as desktop, desktop.pointer() as mouse:
+            mouse.move(mouse.screen[0] - 1, mouse.screen[1] - 1)
             program, _ = self.start_program(desktop)
             wait_until(lambda: desktop.window()["focused"], "the window to get the focus")
-            with desktop.pointer() as mouse:
-                for step, (column, row) in enumerate(OVERVIEW_DRAG):
-                    left, top = desktop.origin()
-                    x, y = overview_point(column, row)
-                    mouse.move(left + x, top + y)
-                    if step == 0:
-                        mouse.press()
-                    # sway draws its pointer into the screenshots; straight
-                    # down below the picture and its scroll bar it hides
-                    # nothing that the view's check compares, and the drag
-                    # stays in the same column.
-                    mouse.move(left + x, top + overview_point(column, BELOW_OVERVIEW)[1])
-                    p = pressed_position(column)
-                    wait_until(lambda: self.shows(desktop, p), f"the view at pixel {p} at overview column {column}")
-                mouse.release()
+            for step, (column, row) in enumerate(OVERVIEW_DRAG):
+                left, top = desktop.origin()
+                x, y = overview_point(column, row)
+                mouse.move(left + x, top + y)
+                if step == 0:
+                    mouse.press()
+                # sway draws its pointer into the screenshots; straight
+                # down below the picture and its scroll bar it hides
+                # nothing that the view's check compares, and the drag
+                # stays in the same column.
+                mouse.move(left + x, top + overview_point(column, BELOW_OVERVIEW)[1])
+                p = pressed_position(column)
+                wait_until(lambda: self.shows(desktop, p), f"the view at pixel {p} at overview column {column}")
+            mouse.release()
 
             desktop.key("Right")
             wait_until(lambda: self.shows(desktop, p + 1), f"the view at pixel {p + 1} after Right")
