@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// What a screen reader is told about the form, read from Qt's own
+// accessibility tree: the names, roles, values and descriptions that the
+// desktop's screen readers get through AT-SPI or UI Automation. A page, which
+// has no such bridge, shows them as elements of its own over the form.
+namespace PageAccess {
+
+enum class Kind { Slider, Readout, Button, Picture, Label };
+
+struct Node
+{
+    Kind kind;
+    QWidget *widget;
+    QString name;
+    QString description;
+    // The readout's and the label's text.
+    QString text;
+    int value = 0;
+    int minimum = 0;
+    int maximum = 0;
+    // The part of the control that is not covered, clipped or scrolled
+    // away, in logical pixels of its window; empty when none is.
+    QRect shownRect;
+    bool focused = false;
+};
+
+// Every control of the window that a screen reader reaches, in the order of
+// Qt's accessibility tree, hidden ones included (with an empty shownRect),
+// so that the list stays the same from call to call.
+QList<Node> nodesOf(QWidget *window);
+
+// A description made of prose and a table: lines of "name: value; value"
+// after the table's header line "column: column".
+struct Description
+{
+    QStringList before;
+    QStringList header;
+    QList<QPair<QString, QStringList>> rows;
+    QStringList after;
+};
+
+// The description's lines, with the table taken apart where there is one;
+// without one, every line is in before.
+Description descriptionOf(const QString &text);
+
+} // namespace PageAccess

@@ -1,0 +1,194 @@
+#include "testmain.h"
+
+#include "formfixture.h"
+#include "pageaccess.h"
+
+#include <QPushButton>
+#include <QScrollBar>
+
+using PageAccess::Kind;
+
+namespace {
+
+const char *kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::Slider: return "slider";
+    case Kind::Readout: return "readout";
+    case Kind::Button: return "button";
+    case Kind::Picture: return "picture";
+    case Kind::Label: return "label";
+    }
+    return "?";
+}
+
+// The controls that a screen reader finds shown, as "kind name".
+QStringList shownControls(QWidget *form)
+{
+    QStringList shown;
+    for (const PageAccess::Node &node : PageAccess::nodesOf(form)) {
+        if (!node.shownRect.isEmpty())
+            shown.append(QStringLiteral("%1 %2").arg(QLatin1String(kindName(node.kind)), node.name));
+    }
+    return shown;
+}
+
+const PageAccess::Node *find(const QList<PageAccess::Node> &nodes, Kind kind, const QString &name)
+{
+    for (const PageAccess::Node &node : nodes) {
+        if (node.kind == kind && node.name == name)
+            return &node;
+    }
+    return nullptr;
+}
+
+const QStringList SpectrumView = {
+    QStringLiteral("picture Übersicht"), QStringLiteral("slider Pixel"), QStringLiteral("readout Pixelnummer"),
+    QStringLiteral("button Info"), QStringLiteral("button Ende"), QStringLiteral("picture Lupe"),
+};
+const QStringList InfoPage = {
+    QStringLiteral("button Zurück"), QStringLiteral("picture Erklärung und Tabelle der Elemente"),
+};
+
+} // namespace
+
+class TestPageAccess : public QObject, public FormFixture
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadPictures(); }
+    void init() { form = startForm(); }
+    void eachViewShowsItsOwnControls();
+    void positionAndFocusAreReported();
+    void shownPartIsWhereTheControlIs();
+    void descriptionTable_data();
+    void descriptionTable();
+    void infoPictureDescriptionHoldsTheElementTable();
+};
+
+void TestPageAccess::eachViewShowsItsOwnControls()
+{
+    const QStringList spectrum = shownControls(form.get());
+    for (const QString &control : SpectrumView)
+        QVERIFY2(spectrum.contains(control), qPrintable(control + QStringLiteral(" in ") + spectrum.join(u", ")));
+    for (const QString &control : InfoPage)
+        QVERIFY2(!spectrum.contains(control), qPrintable(control));
+
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    const QStringList info = shownControls(form.get());
+    for (const QString &control : InfoPage)
+        QVERIFY2(info.contains(control), qPrintable(control + QStringLiteral(" in ") + info.join(u", ")));
+    // The page lies over the whole spectrum view: nothing of it is reached.
+    for (const QString &control : SpectrumView)
+        QVERIFY2(!info.contains(control), qPrintable(control));
+
+    QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
+    QCOMPARE(shownControls(form.get()), spectrum);
+}
+
+void TestPageAccess::positionAndFocusAreReported()
+{
+    child<QScrollBar>("ScrollBar1")->setValue(1234);
+    const QList<PageAccess::Node> nodes = PageAccess::nodesOf(form.get());
+    const PageAccess::Node *slider = find(nodes, Kind::Slider, QStringLiteral("Pixel"));
+    QVERIFY(slider);
+    QCOMPARE(slider->value, 1234);
+    QCOMPARE(slider->minimum, 0);
+    QCOMPARE(slider->maximum, 3000);
+    QVERIFY(slider->focused);
+    QVERIFY(!slider->description.isEmpty());
+    const PageAccess::Node *readout = find(nodes, Kind::Readout, QStringLiteral("Pixelnummer"));
+    QVERIFY(readout);
+    QCOMPARE(readout->text, QStringLiteral("1234"));
+    QVERIFY(!readout->focused);
+    // The wavelength field is never shown, so it is nothing to read.
+    int readouts = 0;
+    for (const PageAccess::Node &node : nodes)
+        readouts += node.kind == Kind::Readout && !node.shownRect.isEmpty();
+    QCOMPARE(readouts, 1);
+}
+
+void TestPageAccess::shownPartIsWhereTheControlIs()
+{
+    const QList<PageAccess::Node> nodes = PageAccess::nodesOf(form.get());
+    for (const char *name : {"ScrollBar1", "Edit1", "Button2", "Button3", "Image1", "Image3"}) {
+        auto *widget = child<QWidget>(name);
+        const auto node = std::find_if(nodes.begin(), nodes.end(),
+                                       [widget](const PageAccess::Node &n) { return n.widget == widget; });
+        QVERIFY2(node != nodes.end(), name);
+        // The magnifier's picture is wider than its panel, which clips it.
+        QWidget *parent = widget->parentWidget();
+        QCOMPARE(node->shownRect, QRect(widget->mapTo(form.get(), QPoint()), widget->size())
+                                      & QRect(parent->mapTo(form.get(), QPoint()), parent->size()));
+        QVERIFY(!node->shownRect.isEmpty());
+    }
+    // The info picture is taller than its scroll box: only what the box shows.
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    auto *picture = child<QWidget>("Image2");
+    const PageAccess::Node *info = find(PageAccess::nodesOf(form.get()), Kind::Picture,
+                                        QStringLiteral("Erklärung und Tabelle der Elemente"));
+    QVERIFY(info);
+    QWidget *viewport = picture->parentWidget()->parentWidget();
+    QCOMPARE(info->shownRect, QRect(picture->mapTo(form.get(), QPoint()), picture->size())
+                                  & QRect(viewport->mapTo(form.get(), QPoint()), viewport->size()));
+    QVERIFY(info->shownRect.height() < picture->height());
+}
+
+void TestPageAccess::descriptionTable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("after");
+
+    QTest::newRow("prose only") << QStringLiteral("Eine Zeile.\n  Noch eine: mit Doppelpunkt.")
+                                << QStringList{"Eine Zeile.", "Noch eine: mit Doppelpunkt."} << QStringList()
+                                << QStringList() << QStringList();
+    QTest::newRow("table between prose")
+        << QStringLiteral("Text: davor.\nListe:\n    Stoff: Wert\n    A (a): 1,5; 2 und 3\n    B: 4\n* Fußnote")
+        << QStringList{"Text: davor.", "Liste:"} << QStringList{"Stoff", "Wert"}
+        << QStringList{"A (a)=1,5|2 und 3", "B=4"} << QStringList{"* Fußnote"};
+    QTest::newRow("table at the end") << QStringLiteral("Kopf: Werte\nX: 1")
+                                      << QStringList() << QStringList{"Kopf", "Werte"} << QStringList{"X=1"}
+                                      << QStringList();
+}
+
+void TestPageAccess::descriptionTable()
+{
+    QFETCH(QString, text);
+    const PageAccess::Description description = PageAccess::descriptionOf(text);
+    QStringList rows;
+    for (const auto &[name, values] : description.rows)
+        rows.append(name + QLatin1Char('=') + values.join(QLatin1Char('|')));
+    QTEST(description.before, "before");
+    QTEST(description.header, "header");
+    QTEST(rows, "rows");
+    QTEST(description.after, "after");
+}
+
+// The same table as the picture shows: each element with its wavelengths
+// in the picture's order, as the page's table reads them out.
+void TestPageAccess::infoPictureDescriptionHoldsTheElementTable()
+{
+    const PageAccess::Description description =
+        PageAccess::descriptionOf(child<QWidget>("Image2")->accessibleDescription());
+    QCOMPARE(description.header, (QStringList{"Element", "Wellenlänge in nm"}));
+    const QList<QPair<QString, QStringList>> expected = {
+        {"Wasserstoff (H)", {"656,28 (Hα)", "486,13 (Hβ)", "434,05 (Hγ)", "410,17 (Hδ)"}},
+        {"Natrium (Na)", {"589,59", "588,99"}},
+        {"Magnesium (Mg)", {"552,8", "528,80", "517,27und 516,73"}},
+        {"Kalzium (Ca)", {"610,27", "585,70", "422,67", "396,85", "393,37"}},
+        {"Eisen (Fe)", {"532,80", "527,00", "468,80"}},
+        {"Nickel (Ni)", {"547,69"}},
+        {"Sauerstoff (O2 - Erdatmosphäre)", {"627,66"}},
+    };
+    QCOMPARE(description.rows, expected);
+    QCOMPARE(description.before.size(), 2);
+    QCOMPARE(description.after.size(), 1);
+    QVERIFY(description.after.first().startsWith(QLatin1String("* Das Sonnenspektrum")));
+}
+
+KELVARO_TEST_MAIN(TestPageAccess)
+#include "tst_pageaccess.moc"
