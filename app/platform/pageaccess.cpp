@@ -65,7 +65,9 @@ void collect(QAccessibleInterface *node, QList<Node> *nodes)
         return;
     Kind kind;
     auto *widget = qobject_cast<QWidget *>(node->object());
-    if (widget && kindOf(node->role(), &kind)) {
+    // A control without a name (the window's own scroll bars) has nothing
+    // to tell.
+    if (widget && kindOf(node->role(), &kind) && !node->text(QAccessible::Name).isEmpty()) {
         Node entry{kind, widget};
         entry.name = node->text(QAccessible::Name);
         entry.description = node->text(QAccessible::Description);
@@ -76,8 +78,6 @@ void collect(QAccessibleInterface *node, QList<Node> *nodes)
             entry.minimum = value->minimumValue().toInt();
             entry.maximum = value->maximumValue().toInt();
         }
-        // The wavelength field that is never shown echoes nothing: it is
-        // no readout of the form.
         if (!node->state().invisible)
             entry.shownRect = shownPart(widget);
         entry.focused = widget == QApplication::focusWidget();

@@ -33,9 +33,9 @@ struct Node
     bool focused = false;
 };
 
-// Every control of the window that a screen reader reaches, in the order of
-// Qt's accessibility tree, hidden ones included (with an empty shownRect),
-// so that the list stays the same from call to call.
+// Every control of the window that has a name for a screen reader, in the
+// order of Qt's accessibility tree, hidden ones included (with an empty
+// shownRect), so that the list stays the same from call to call.
 QList<Node> nodesOf(QWidget *window);
 
 // A description made of prose and a table: lines of "name: value; value"
@@ -53,3 +53,7 @@ struct Description
 Description descriptionOf(const QString &text);
 
 } // namespace PageAccess
+
+// Lays the form's controls into the page for screen readers, and keeps them
+// up to date (pageaccess_web.cpp); a desktop has Qt's own bridge.
+void showToScreenReaders(QWidget *form);

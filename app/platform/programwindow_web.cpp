@@ -1,5 +1,6 @@
 #include "programwindow.h"
 
+#include "pageaccess.h"
 #include "pagefit.h"
 
 #include <QEvent>
@@ -112,6 +113,7 @@ void showProgramWindow(QWidget *form)
     if (auto *area = form->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly); area && area->widget())
         new FittedPage(form, area);
     form->showFullScreen();
+    showToScreenReaders(form);
     EM_ASM({
         const repaint = function () { Module.kelvaroRepaint(); };
         document.addEventListener("visibilitychange", function () {

@@ -1,0 +1,237 @@
+// What a screen reader finds in the page: the form is drawn on a canvas,
+// which tells it nothing, so the program lays an element of the page's own
+// over each of its controls (#access), with the name, role, value and
+// description that the desktop's screen readers get, and keeps them up to
+// date. They are invisible and let pointers through to the form; a screen
+// reader's touch exploration finds each where its control is drawn. Keys
+// pressed on them go to the program, which keeps its own focus and Tab
+// order; the element of the focused control has the page's focus. Spoken
+// news (a new position, the info page, the end) goes through #announce.
+"use strict";
+
+window.kelvaroAccess = (function () {
+    const root = document.getElementById("access");
+    const announcer = document.getElementById("announce");
+    const ring = document.getElementById("ring");
+    // The kinds of control, numbered as the program numbers them.
+    const SLIDER = 0, READOUT = 1, BUTTON = 2, PICTURE = 3, LABEL = 4;
+    let program = null;
+    let spoken = "";
+    let keyed = false;
+    // Where the focused control is drawn, if it is.
+    let focusBox = null;
+    // The descriptions, which screen readers read with their controls.
+    const descriptions = document.createElement("div");
+    descriptions.hidden = true;
+    root.appendChild(descriptions);
+
+    function announce(text) {
+        // The same news twice must be heard twice: a changed text is what
+        // a live region reports.
+        spoken = spoken === text ? text + "\u00a0" : text;
+        announcer.textContent = spoken;
+    }
+
+    function described(element, index, text) {
+        let description = document.getElementById("access-description-" + index);
+        if (!description) {
+            description = document.createElement("span");
+            description.id = "access-description-" + index;
+            descriptions.appendChild(description);
+        }
+        description.textContent = text;
+        element.setAttribute("aria-describedby", description.id);
+    }
+
+    function paragraphs(parent, lines) {
+        for (const line of lines) {
+            const paragraph = document.createElement("p");
+            paragraph.textContent = line;
+            parent.appendChild(paragraph);
+        }
+    }
+
+    // A description with a table is the text of a page: its prose as
+    // paragraphs, its table as a table, each name in a cell that spans the
+    // rows of its values.
+    function page(node) {
+        const section = document.createElement("section");
+        section.setAttribute("aria-label", node.name);
+        paragraphs(section, node.before);
+        const table = document.createElement("table");
+        const head = table.createTHead().insertRow();
+        for (const title of node.header) {
+            const cell = document.createElement("th");
+            cell.scope = "col";
+            cell.textContent = title;
+            head.appendChild(cell);
+        }
+        const body = table.createTBody();
+        for (const [name, values] of node.rows) {
+            values.forEach(function (value, i) {
+                const row = body.insertRow();
+                if (i === 0) {
+                    const cell = document.createElement("th");
+                    cell.scope = "rowgroup";
+                    cell.rowSpan = values.length;
+                    cell.textContent = name;
+                    row.appendChild(cell);
+                }
+                row.insertCell().textContent = value;
+            });
+        }
+        section.appendChild(table);
+        paragraphs(section, node.after);
+        return section;
+    }
+
+    function make(node, index) {
+        let element;
+        switch (node.kind) {
+        case SLIDER:
+            element = document.createElement("input");
+            element.type = "range";
+            element.step = 1;
+            element.setAttribute("aria-label", node.name);
+            break;
+        case READOUT:
+            element = document.createElement("input");
+            element.type = "text";
+            element.readOnly = true;
+            element.setAttribute("aria-label", node.name);
+            break;
+        case BUTTON:
+            element = document.createElement("button");
+            element.type = "button";
+            element.textContent = node.name;
+            break;
+        case PICTURE:
+            if (node.rows.length)
+                return page(node);
+            element = document.createElement("div");
+            element.setAttribute("role", "img");
+            element.setAttribute("aria-label", node.name);
+            break;
+        default:
+            element = document.createElement("div");
+            element.textContent = node.text;
+            return element;
+        }
+        if (node.description)
+            described(element, index, node.description);
+        return element;
+    }
+
+    function place(element, node) {
+        element.hidden = !node.shown;
+        element.style.left = node.x + "px";
+        element.style.top = node.y + "px";
+        element.style.width = node.width + "px";
+        element.style.height = node.height + "px";
+        if (node.kind === SLIDER) {
+            element.min = node.minimum;
+            element.max = node.maximum;
+            element.value = node.value;
+        } else if (node.kind === READOUT) {
+            element.value = node.text;
+        }
+    }
+
+    // The index of the control whose element an event came from.
+    function nodeOf(event) {
+        const element = event.target.closest("[data-node]");
+        return element ? Number(element.dataset.node) : -1;
+    }
+
+    // The focus ring shows while the keyboard is in use, as a browser
+    // shows it on its own controls: around the control, or inside the
+    // slider, which the overview picture touches.
+    function showRing() {
+        ring.hidden = !(keyed && focusBox);
+        if (!ring.hidden) {
+            const out = focusBox.kind === SLIDER ? 0 : 4;
+            ring.style.left = focusBox.x - out + "px";
+            ring.style.top = focusBox.y - out + "px";
+            ring.style.width = focusBox.width + 2 * out + "px";
+            ring.style.height = focusBox.height + 2 * out + "px";
+        }
+    }
+
+    function key(event, down) {
+        if (program && program.kelvaroAccessKey(down, event.key, event.shiftKey, event.ctrlKey,
+                                                event.altKey, event.metaKey, event.repeat)) {
+            event.preventDefault();
+            keyed = true;
+            showRing();
+        }
+    }
+
+    return {
+        // Called once by the program, with itself.
+        connect: function (module) {
+            program = module;
+            root.addEventListener("keydown", function (event) { key(event, true); });
+            root.addEventListener("keyup", function (event) { key(event, false); });
+            // A screen reader's press on a button, or its change of the
+            // slider's value.
+            root.addEventListener("click", function (event) {
+                const index = nodeOf(event);
+                if (index >= 0)
+                    program.kelvaroAccessPress(index);
+            });
+            root.addEventListener("input", function (event) {
+                const index = nodeOf(event);
+                if (index >= 0)
+                    program.kelvaroAccessSetValue(index, Number(event.target.value));
+            });
+            root.addEventListener("focusin", function (event) {
+                const index = nodeOf(event);
+                if (index >= 0)
+                    program.kelvaroAccessFocus(index);
+            });
+            document.addEventListener("pointerdown", function () {
+                keyed = false;
+                showRing();
+            }, true);
+            // A press on the form must not take the page's focus from the
+            // control's element, which hands the keys to the program.
+            document.getElementById("screen").addEventListener("mousedown", function (event) {
+                if (root.contains(document.activeElement))
+                    event.preventDefault();
+            }, true);
+        },
+
+        // nodes: the controls as the program sees them, in the same order on
+        // every call; focus: the index of the focused one, or -1.
+        render: function (nodes, focus) {
+            if (!root.querySelector("[data-node]")) {
+                nodes.forEach(function (node, index) {
+                    const element = make(node, index);
+                    element.dataset.node = index;
+                    element.classList.add("access-" + ["slider", "readout", "button", "picture", "label"][node.kind]);
+                    root.insertBefore(element, descriptions);
+                });
+            }
+            const elements = root.querySelectorAll(":scope > [data-node]");
+            nodes.forEach(function (node, index) {
+                place(elements[index], node);
+            });
+            focusBox = focus >= 0 && nodes[focus].shown ? nodes[focus] : null;
+            const focused = focusBox ? elements[focus] : root;
+            if (document.activeElement !== focused)
+                focused.focus({ preventScroll: true });
+            showRing();
+        },
+
+        announce: announce,
+
+        // The program has ended: its controls are gone.
+        ended: function () {
+            root.replaceChildren();
+            root.hidden = true;
+            focusBox = null;
+            showRing();
+            announce("Kelvaro wurde beendet.");
+        },
+    };
+})();
