@@ -14,6 +14,10 @@ WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build dpkg-dev wine wine64 ms
 WEB_PACKAGES="emscripten nodejs ninja-build dpkg-dev"
 # The browsers that the web tests load the page in.
 WEB_TEST_PACKAGES="chromium firefox-esr webkit2gtk-driver"
+# The page's accessibility test brings its checker from the npm registry
+# with npm; a Node.js from elsewhere comes with an npm of its own, which
+# Debian's would conflict with.
+command -v npm >/dev/null || WEB_TEST_PACKAGES="$WEB_TEST_PACKAGES npm"
 TOOLCHAIN_CACHE=${KELVARO_TOOLCHAIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kelvaro-toolchains}
 
 # What both targets leave out of Qt: the modules, the bundled copies that

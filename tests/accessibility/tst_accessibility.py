@@ -9,29 +9,19 @@ import unittest
 
 import pyatspi
 
+import controlnames as names
 from desktop import Desktop, wait_until
 
 PROGRAM = sys.argv.pop(1)
 
-# The table of the info page: each element with its wavelengths in nm, top to bottom.
-ELEMENT_TABLE = [
-    ("Wasserstoff (H)", ["656,28 (Hα)", "486,13 (Hβ)", "434,05 (Hγ)", "410,17 (Hδ)"]),
-    ("Natrium (Na)", ["589,59", "588,99"]),
-    ("Magnesium (Mg)", ["552,8", "528,80", "517,27und 516,73"]),
-    ("Kalzium (Ca)", ["610,27", "585,70", "422,67", "396,85", "393,37"]),
-    ("Eisen (Fe)", ["532,80", "527,00", "468,80"]),
-    ("Nickel (Ni)", ["547,69"]),
-    ("Sauerstoff (O2 - Erdatmosphäre)", ["627,66"]),
-]
-
-SCROLL_BAR = (pyatspi.ROLE_SCROLL_BAR, "Pixel")
-READOUT = (pyatspi.ROLE_TEXT, "Pixelnummer")
-INFO = (pyatspi.ROLE_PUSH_BUTTON, "Info")
-END = (pyatspi.ROLE_PUSH_BUTTON, "Ende")
-BACK = (pyatspi.ROLE_PUSH_BUTTON, "Zurück")
-OVERVIEW = (pyatspi.ROLE_IMAGE, "Übersicht")
-MAGNIFIER = (pyatspi.ROLE_IMAGE, "Lupe")
-INFO_PICTURE = (pyatspi.ROLE_IMAGE, "Erklärung und Tabelle der Elemente")
+SCROLL_BAR = (pyatspi.ROLE_SCROLL_BAR, names.SCROLL_BAR)
+READOUT = (pyatspi.ROLE_TEXT, names.READOUT)
+INFO = (pyatspi.ROLE_PUSH_BUTTON, names.INFO)
+END = (pyatspi.ROLE_PUSH_BUTTON, names.END)
+BACK = (pyatspi.ROLE_PUSH_BUTTON, names.BACK)
+OVERVIEW = (pyatspi.ROLE_IMAGE, names.OVERVIEW)
+MAGNIFIER = (pyatspi.ROLE_IMAGE, names.MAGNIFIER)
+INFO_PICTURE = (pyatspi.ROLE_IMAGE, names.INFO_PICTURE)
 SPECTRUM_VIEW = (SCROLL_BAR, READOUT, INFO, END, OVERVIEW, MAGNIFIER)
 INFO_PAGE = (BACK, INFO_PICTURE)
 
@@ -95,7 +85,7 @@ class Accessibility(unittest.TestCase):
     def test_info_picture_description_lists_the_elements_and_wavelengths(self):
         description = self.control(INFO_PICTURE).description
         position = description.index("Wellenlänge in nm")
-        for element, wavelengths in ELEMENT_TABLE:
+        for element, wavelengths in names.ELEMENT_TABLE:
             with self.subTest(element=element):
                 # Each element, then its wavelengths in the table's order.
                 position = description.index(element, position)
