@@ -145,15 +145,19 @@ window.kelvaroAccess = (function () {
 
     // The focus ring shows while the keyboard is in use, as a browser
     // shows it on its own controls: around the control, or inside the
-    // slider, which the overview picture touches.
+    // slider, which the overview picture touches. Its edges lie on whole
+    // device pixels, so that it never blends into the form's pixels.
     function showRing() {
         ring.hidden = !(keyed && focusBox);
         if (!ring.hidden) {
             const out = focusBox.kind === SLIDER ? 0 : 4;
-            ring.style.left = focusBox.x - out + "px";
-            ring.style.top = focusBox.y - out + "px";
-            ring.style.width = focusBox.width + 2 * out + "px";
-            ring.style.height = focusBox.height + 2 * out + "px";
+            const ratio = window.devicePixelRatio || 1;
+            const device = function (css) { return Math.round(css * ratio) / ratio; };
+            const left = device(focusBox.x - out), top = device(focusBox.y - out);
+            ring.style.left = left + "px";
+            ring.style.top = top + "px";
+            ring.style.width = device(focusBox.x + focusBox.width + out) - left + "px";
+            ring.style.height = device(focusBox.y + focusBox.height + out) - top + "px";
         }
     }
 
