@@ -3,8 +3,9 @@ Chromium through its accessibility tree: the form's controls with the
 desktop's German names, roles and values, the pictures with their
 descriptions, the info page's text and its table of elements as a real
 table, a new position told once the steps stop and not once per step, the
-info page, the return and the end told, Tab in the form's order with a
-visible focus, and the page's own HTML (loading, failure, end) checked
+info page, the return and the end told, a screen reader's own change of
+the slider and press of a button, Tab in the form's order with a visible
+focus, and the page's own HTML (loading, failure, end) checked
 against WCAG 2.1 AA by axe-core. Each check is also shown to fail on a page
 with the fault it looks for."""
 
@@ -232,6 +233,24 @@ class Access(unittest.TestCase):
             tree = Tree(browser)
             self.assertEqual(tree.controls(), [("button", "Neu starten")])
             self.assertEqual(tree.focused(), ("button", "Neu starten"))
+
+    def test_a_screen_readers_own_actions(self):
+        """What a screen reader does itself: sets the slider's value (a swipe
+        up or down in VoiceOver and TalkBack) and presses a button."""
+        with Server(PAGE) as server, Chromium() as browser:
+            self.start(browser, server)
+            browser.evaluate("(slider => { slider.value = 100; slider.dispatchEvent(new Event('input', {bubbles: true})); })"
+                             "(document.querySelector('input[type=range]'))")
+            wait_until(lambda: Tree(browser).value(Tree(browser).find("textbox", names.READOUT), "value") == "100",
+                       "the readout at 100")
+            assert_spectrum_view(self, Tree(browser), 100)
+            press = "[...document.querySelectorAll('#access button')].find(b => b.textContent === '{}').click()"
+            browser.evaluate(press.format(names.INFO))
+            wait_until(lambda: ("region", names.INFO_PICTURE) in Tree(browser).controls(), "the info page")
+            assert_info_page(self, Tree(browser))
+            browser.evaluate(press.format(names.BACK))
+            wait_until(lambda: ("button", names.INFO) in Tree(browser).controls(), "the spectrum view")
+            assert_spectrum_view(self, Tree(browser), 100)
 
     def test_tab_order_and_a_visible_focus(self):
         with Server(PAGE) as server, Chromium() as browser:
