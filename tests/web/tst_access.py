@@ -117,14 +117,19 @@ class Tree:
                 for row in self.descendants(node, {"row"})]
 
 
+def assert_shows(case, tree, shown, hidden):
+    """The controls of one view are in the tree, those of the other not."""
+    controls = tree.controls()
+    for control in shown:
+        case.assertIn(control, controls)
+    for control in hidden:
+        case.assertNotIn(control, controls)
+
+
 def assert_spectrum_view(case, tree, p):
     """The first view's controls with their values and descriptions, and
     nothing of the info page."""
-    controls = tree.controls()
-    for control in SPECTRUM_VIEW:
-        case.assertIn(control, controls)
-    for control in INFO_PAGE:
-        case.assertNotIn(control, controls)
+    assert_shows(case, tree, SPECTRUM_VIEW, INFO_PAGE)
     slider = tree.find("slider", names.SCROLL_BAR)
     case.assertEqual((tree.property(slider, "valuemin"), tree.value(slider, "value"), tree.property(slider, "valuemax")),
                      (0, p, 3000))
@@ -136,11 +141,7 @@ def assert_spectrum_view(case, tree, p):
 def assert_info_page(case, tree):
     """The info page's button, its text and its table of elements, each
     element's name in a header cell before its first wavelength."""
-    controls = tree.controls()
-    for control in INFO_PAGE:
-        case.assertIn(control, controls)
-    for control in SPECTRUM_VIEW:
-        case.assertNotIn(control, controls)
+    assert_shows(case, tree, INFO_PAGE, SPECTRUM_VIEW)
     page = tree.find("region", names.INFO_PICTURE)
     texts = [tree.text(n) for n in tree.descendants(page, {"paragraph"})]
     case.assertTrue(any(t.startswith("Das Programm zeigt das sichtbare Sonnenspektrum*") for t in texts), texts)
