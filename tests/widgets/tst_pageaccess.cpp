@@ -126,8 +126,8 @@ void TestPageAccess::shownPartIsWhereTheControlIs()
     // The info picture is taller than its scroll box: only what the box shows.
     QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
     auto *picture = child<QWidget>("Image2");
-    const PageAccess::Node *info = find(PageAccess::nodesOf(form.get()), Kind::Picture,
-                                        QStringLiteral("Erklärung und Tabelle der Elemente"));
+    const QList<PageAccess::Node> shown = PageAccess::nodesOf(form.get());
+    const PageAccess::Node *info = find(shown, Kind::Picture, QStringLiteral("Erklärung und Tabelle der Elemente"));
     QVERIFY(info);
     QWidget *viewport = picture->parentWidget()->parentWidget();
     QCOMPARE(info->shownRect, QRect(picture->mapTo(form.get(), QPoint()), picture->size())
