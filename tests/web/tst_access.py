@@ -49,8 +49,16 @@ def axe_source():
     if not script.exists():
         CACHE.mkdir(parents=True, exist_ok=True)
         with tempfile.TemporaryDirectory() as scratch:
-            subprocess.run(["npm", "pack", "--silent", f"axe-core@{AXE_VERSION}", "--pack-destination", scratch],
-                           check=True, cwd=scratch, stdout=subprocess.DEVNULL, timeout=300)
+            pack = ["npm", "pack", "--silent", f"axe-core@{AXE_VERSION}", "--pack-destination", scratch]
+            if subprocess.run(pack, cwd=scratch, stdout=subprocess.DEVNULL, timeout=300).returncode != 0:
+                # Behind a proxy whose certificate this machine's Node.js does
+                # not know (a school's filter, a build farm's egress): the
+                # tarball's digest below is what vouches for it, as a signed
+                # list does for apt's packages over plain HTTP.
+                print("npm could not fetch axe-core; again without checking the registry's certificate",
+                      file=sys.stderr)
+                subprocess.run(pack + ["--strict-ssl=false"], check=True, cwd=scratch, stdout=subprocess.DEVNULL,
+                               timeout=300)
             tarball = next(Path(scratch).glob("*.tgz"))
             integrity = "sha512-" + base64.b64encode(hashlib.sha512(tarball.read_bytes()).digest()).decode()
             if integrity != AXE_INTEGRITY:
