@@ -40,6 +40,11 @@ user_pref("browser.safebrowsing.phishing.enabled", false);
 user_pref("extensions.update.enabled", false);
 user_pref("webgl.force-enabled", true);
 user_pref("layout.css.devPixelsPerPx", "1.0");
+// The page asks to keep its offline copy, which Firefox puts to the user in
+// a panel that takes the keyboard until it is answered; here it is answered
+// as a teacher who allowed it once.
+user_pref("dom.storageManager.prompt.testing", true);
+user_pref("dom.storageManager.prompt.testing.allow", true);
 """
 
 
@@ -95,10 +100,13 @@ class Browser(unittest.TestCase):
                     desktop.set_maximized(window, True)
                 origin = wait_until(lambda: self.find_view(desktop.screenshot(), 730),
                                     f"the first view: {desktop.report(browser)}", timeout=120)
+                # The form is found anew after each key: Firefox's kiosk
+                # window may still be going full screen after the first view,
+                # and the page fits and centres the form again when it has.
                 for key, p in (("Right", 731), ("End", 3000), ("Home", 0)):
                     desktop.run("xdotool", "key", key)
-                    wait_until(lambda: self.views.shows(desktop.screenshot(), origin, p),
-                               f"the view at {p} after {key}")
+                    origin = wait_until(lambda: self.find_view(desktop.screenshot(), p),
+                                        f"the view at {p} after {key}")
                 if BROWSER == "webkit":
                     self.fits_small_and_turned(desktop, window, origin)
         finally:
