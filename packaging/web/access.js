@@ -137,6 +137,21 @@ window.kelvaroAccess = (function () {
         }
     }
 
+    // Qt's web plugin keeps a text field of its own in the page for typing
+    // into text controls, which the form has none of: a screen reader
+    // would find an empty field without a name.
+    function hideQtTextFields() {
+        const screen = document.getElementById("screen");
+        for (const holder of [screen, screen.shadowRoot, document.body]) {
+            for (const field of holder ? holder.querySelectorAll("input:not([data-node])") : []) {
+                if (!root.contains(field)) {
+                    field.setAttribute("aria-hidden", "true");
+                    field.tabIndex = -1;
+                }
+            }
+        }
+    }
+
     // The index of the control whose element an event came from.
     function nodeOf(event) {
         const element = event.target.closest("[data-node]");
@@ -216,6 +231,7 @@ window.kelvaroAccess = (function () {
                     root.insertBefore(element, descriptions);
                 });
             }
+            hideQtTextFields();
             const elements = root.querySelectorAll(":scope > [data-node]");
             nodes.forEach(function (node, index) {
                 place(elements[index], node);
