@@ -257,6 +257,9 @@ class Access(unittest.TestCase):
             browser.evaluate(press.format(names.INFO))
             wait_until(lambda: ("region", names.INFO_PICTURE) in Tree(browser).controls(), "the info page")
             assert_info_page(self, Tree(browser))
+            # Each element's name spans the rows of its wavelengths.
+            self.assertEqual(browser.evaluate("[...document.querySelectorAll('#access tbody th')].map(th => th.rowSpan)"),
+                             [len(wavelengths) for _, wavelengths in names.ELEMENT_TABLE])
             browser.evaluate(press.format(names.BACK))
             wait_until(lambda: ("button", names.INFO) in Tree(browser).controls(), "the spectrum view")
             assert_spectrum_view(self, Tree(browser), 100)
