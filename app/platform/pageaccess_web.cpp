@@ -198,32 +198,24 @@ private:
             const bool settled = i < m_values.size();
             item.set("value", settled ? m_values[i].first : node.value);
             item.set("text", (settled && node.kind == PageAccess::Kind::Readout ? m_values[i].second : node.text).toStdString());
-            val before = val::array(), header = val::array(), rows = val::array(), after = val::array();
-            if (node.kind == PageAccess::Kind::Picture) {
-                const PageAccess::Description description = PageAccess::descriptionOf(node.description);
-                if (!description.rows.isEmpty()) {
-                    for (const QString &line : description.before)
-                        before.call<void>("push", line.toStdString());
-                    for (const QString &title : description.header)
-                        header.call<void>("push", title.toStdString());
-                    for (const auto &[name, values] : description.rows) {
-                        val row = val::array(), cells = val::array();
-                        for (const QString &value : values)
-                            cells.call<void>("push", value.toStdString());
-                        row.call<void>("push", name.toStdString());
-                        row.call<void>("push", cells);
-                        rows.call<void>("push", row);
-                    }
-                    for (const QString &line : description.after)
-                        after.call<void>("push", line.toStdString());
-                    page = node.name;
-                    pageShown = !node.shownRect.isEmpty();
+            PageAccess::Description description;
+            if (node.kind == PageAccess::Kind::Picture)
+                description = PageAccess::descriptionOf(node.description);
+            val rows = val::array();
+            if (!description.rows.isEmpty()) {
+                for (const auto &[name, values] : description.rows) {
+                    val row = val::array();
+                    row.call<void>("push", name.toStdString());
+                    row.call<void>("push", strings(values));
+                    rows.call<void>("push", row);
                 }
+                page = node.name;
+                pageShown = !node.shownRect.isEmpty();
             }
-            item.set("before", before);
-            item.set("header", header);
+            item.set("before", strings(description.before));
+            item.set("header", strings(description.header));
             item.set("rows", rows);
-            item.set("after", after);
+            item.set("after", strings(description.after));
             if (node.focused)
                 focus = int(i);
             list.call<void>("push", item);
@@ -235,6 +227,14 @@ private:
             announce(pageShown ? page : QStringLiteral("Spektrum, %1").arg(m_spokenPosition));
         m_pageShown = pageShown;
         m_rendered = true;
+    }
+
+    static val strings(const QStringList &list)
+    {
+        val array = val::array();
+        for (const QString &text : list)
+            array.call<void>("push", text.toStdString());
+        return array;
     }
 
     static void announce(const QString &text)

@@ -50,6 +50,15 @@ const QStringList InfoPage = {
     QStringLiteral("button Zurück"), QStringLiteral("picture Erklärung und Tabelle der Elemente"),
 };
 
+// Every control of one view is shown, and none of the other's.
+void verifyShows(const QStringList &shown, const QStringList &view, const QStringList &otherView)
+{
+    for (const QString &control : view)
+        QVERIFY2(shown.contains(control), qPrintable(control + QStringLiteral(" in ") + shown.join(u", ")));
+    for (const QString &control : otherView)
+        QVERIFY2(!shown.contains(control), qPrintable(control));
+}
+
 } // namespace
 
 class TestPageAccess : public QObject, public FormFixture
@@ -70,18 +79,15 @@ private slots:
 void TestPageAccess::eachViewShowsItsOwnControls()
 {
     const QStringList spectrum = shownControls(form.get());
-    for (const QString &control : SpectrumView)
-        QVERIFY2(spectrum.contains(control), qPrintable(control + QStringLiteral(" in ") + spectrum.join(u", ")));
-    for (const QString &control : InfoPage)
-        QVERIFY2(!spectrum.contains(control), qPrintable(control));
+    verifyShows(spectrum, SpectrumView, InfoPage);
+    if (QTest::currentTestFailed())
+        return;
 
-    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
-    const QStringList info = shownControls(form.get());
-    for (const QString &control : InfoPage)
-        QVERIFY2(info.contains(control), qPrintable(control + QStringLiteral(" in ") + info.join(u", ")));
     // The page lies over the whole spectrum view: nothing of it is reached.
-    for (const QString &control : SpectrumView)
-        QVERIFY2(!info.contains(control), qPrintable(control));
+    QTest::mouseClick(child<QPushButton>("Button2"), Qt::LeftButton);
+    verifyShows(shownControls(form.get()), InfoPage, SpectrumView);
+    if (QTest::currentTestFailed())
+        return;
 
     QTest::mouseClick(child<QPushButton>("Button1"), Qt::LeftButton);
     QCOMPARE(shownControls(form.get()), spectrum);
