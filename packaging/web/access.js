@@ -137,18 +137,25 @@ window.kelvaroAccess = (function () {
         }
     }
 
-    // Qt's web plugin keeps a text field of its own in the page for typing
-    // into text controls, which the form has none of: a screen reader
-    // would find an empty field without a name.
-    function hideQtTextFields() {
+    // What Qt's web plugin puts into the page for screen readers and typing
+    // stays out of their way: its text field for typing into text controls,
+    // which the form has none of (an empty field without a name), and the
+    // English button of Qt 6.8 that switches on its own elements, which
+    // would tell everything a second time.
+    function quietQtElements() {
         const screen = document.getElementById("screen");
-        for (const holder of [screen, screen.shadowRoot, document.body]) {
+        const holders = [screen, screen.shadowRoot];
+        for (const holder of holders.concat(document.body)) {
             for (const field of holder ? holder.querySelectorAll("input:not([data-node])") : []) {
                 if (!root.contains(field)) {
                     field.setAttribute("aria-hidden", "true");
                     field.tabIndex = -1;
                 }
             }
+        }
+        for (const holder of holders) {
+            for (const button of holder ? holder.querySelectorAll("button") : [])
+                button.hidden = true;
         }
     }
 
@@ -231,7 +238,7 @@ window.kelvaroAccess = (function () {
                     root.insertBefore(element, descriptions);
                 });
             }
-            hideQtTextFields();
+            quietQtElements();
             const elements = root.querySelectorAll(":scope > [data-node]");
             nodes.forEach(function (node, index) {
                 place(elements[index], node);
