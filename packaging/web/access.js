@@ -143,20 +143,19 @@ window.kelvaroAccess = (function () {
     // English button of Qt 6.8 that switches on its own elements, which
     // would tell everything a second time.
     function quietQtElements() {
-        const screen = document.getElementById("screen");
-        const holders = [screen, screen.shadowRoot];
-        for (const holder of holders.concat(document.body)) {
-            for (const field of holder ? holder.querySelectorAll("input:not([data-node])") : []) {
-                if (!root.contains(field)) {
-                    field.setAttribute("aria-hidden", "true");
-                    field.tabIndex = -1;
+        const quiet = function (holder, inScreen) {
+            for (const element of holder.querySelectorAll("*")) {
+                if (element.localName === "input" && !root.contains(element)) {
+                    element.setAttribute("aria-hidden", "true");
+                    element.tabIndex = -1;
+                } else if (element.localName === "button" && (inScreen || element.closest("#screen"))) {
+                    element.hidden = true;
                 }
+                if (element.shadowRoot)
+                    quiet(element.shadowRoot, inScreen || element.id === "screen");
             }
-        }
-        for (const holder of holders) {
-            for (const button of holder ? holder.querySelectorAll("button") : [])
-                button.hidden = true;
-        }
+        };
+        quiet(document, false);
     }
 
     // The index of the control whose element an event came from.
