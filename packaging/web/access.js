@@ -149,7 +149,8 @@ window.kelvaroAccess = (function () {
                     element.setAttribute("aria-hidden", "true");
                     element.tabIndex = -1;
                 } else if (element.localName === "button" && (inScreen || element.closest("#screen"))) {
-                    element.hidden = true;
+                    // Qt's own style sheet gives it its display.
+                    element.style.display = "none";
                 }
                 if (element.shadowRoot)
                     quiet(element.shadowRoot, inScreen || element.id === "screen");
