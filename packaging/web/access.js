@@ -143,17 +143,18 @@ window.kelvaroAccess = (function () {
     // English button of Qt 6.8 that switches on its own elements, which
     // would tell everything a second time.
     function quietQtElements() {
-        const quiet = function (holder, inScreen) {
+        // Qt keeps its elements in shadow trees, where the page has none.
+        const quiet = function (holder, qts) {
             for (const element of holder.querySelectorAll("*")) {
                 if (element.localName === "input" && !root.contains(element)) {
                     element.setAttribute("aria-hidden", "true");
                     element.tabIndex = -1;
-                } else if (element.localName === "button" && (inScreen || element.closest("#screen"))) {
+                } else if (element.localName === "button" && qts) {
                     // Qt's own style sheet gives it its display.
                     element.style.display = "none";
                 }
                 if (element.shadowRoot)
-                    quiet(element.shadowRoot, inScreen || element.id === "screen");
+                    quiet(element.shadowRoot, true);
             }
         };
         quiet(document, false);
