@@ -18,10 +18,8 @@ window.kelvaroAccess = (function () {
     let program = null;
     let spoken = "";
     let keyed = false;
-    // Where the focused control is drawn, if it is, and the element that
-    // has the page's focus for it.
+    // Where the focused control is drawn, if it is.
     let focusBox = null;
-    let focusElement = root;
     // The descriptions, which screen readers read with their controls.
     const descriptions = document.createElement("div");
     descriptions.hidden = true;
@@ -218,14 +216,6 @@ window.kelvaroAccess = (function () {
                 if (index >= 0)
                     program.kelvaroAccessFocus(index);
             });
-            // Qt 6.8 gives its text field the page's focus when no control
-            // has Qt's; a screen reader would then read an empty field. The
-            // keys reach the program from the control's element all the same.
-            document.addEventListener("focusin", function (event) {
-                const target = event.composedPath()[0];
-                if (target.localName === "input" && !root.contains(target) && !root.hidden)
-                    focusElement.focus({ preventScroll: true });
-            }, true);
             document.addEventListener("pointerdown", function () {
                 keyed = false;
                 showRing();
@@ -255,9 +245,9 @@ window.kelvaroAccess = (function () {
                 place(elements[index], node);
             });
             focusBox = focus >= 0 && nodes[focus].shown ? nodes[focus] : null;
-            focusElement = focusBox ? elements[focus] : root;
-            if (document.activeElement !== focusElement)
-                focusElement.focus({ preventScroll: true });
+            const focused = focusBox ? elements[focus] : root;
+            if (document.activeElement !== focused)
+                focused.focus({ preventScroll: true });
             showRing();
         },
 
