@@ -139,7 +139,7 @@ window.kelvaroAccess = (function () {
 
     // What Qt's web plugin puts into the page for screen readers and typing
     // stays out of their way: its text field for typing into text controls,
-    // which the form has none of (an empty field without a name), and the
+    // which the form has none of (else an empty field without a name), and the
     // English button of Qt 6.8 that switches on its own elements, which
     // would tell everything a second time.
     function quietQtElements() {
@@ -147,7 +147,10 @@ window.kelvaroAccess = (function () {
         const quiet = function (holder, qts) {
             for (const element of holder.querySelectorAll("*")) {
                 if (element.localName === "input" && !root.contains(element)) {
+                    // Qt 6.8 gives it the page's focus when no control has
+                    // Qt's (after Zurück): it then has the keys of the form.
                     element.setAttribute("aria-hidden", "true");
+                    element.setAttribute("aria-label", "Kelvaro");
                     element.tabIndex = -1;
                 } else if (element.localName === "button" && qts) {
                     // Qt's own style sheet gives it its display.

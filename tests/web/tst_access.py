@@ -138,10 +138,6 @@ def assert_spectrum_view(case, tree, p):
     """The first view's controls with their values and descriptions, and
     nothing of the info page."""
     assert_shows(case, tree, SPECTRUM_VIEW, INFO_PAGE)
-    # Nothing else to operate: no field or button of Qt's own in the page.
-    operable = sorted((tree.value(n, "role"), tree.value(n, "name")) for n in tree.shown()
-                      if tree.value(n, "role") in ("slider", "textbox", "button"))
-    case.assertEqual(operable, sorted(c for c in SPECTRUM_VIEW if c[0] in ("slider", "textbox", "button")))
     slider = tree.find("slider", names.SCROLL_BAR)
     case.assertEqual((tree.property(slider, "valuemin"), tree.value(slider, "value"), tree.property(slider, "valuemax")),
                      (0, p, 3000))
@@ -201,6 +197,10 @@ class Access(unittest.TestCase):
             tree = self.start(browser, server)
             assert_spectrum_view(self, tree, 730)
             self.assertEqual(tree.focused(), ("slider", names.SCROLL_BAR))
+            # Nothing else to operate: no field or button of Qt's own.
+            operable = sorted((tree.value(n, "role"), tree.value(n, "name")) for n in tree.shown()
+                              if tree.value(n, "role") in ("slider", "textbox", "button"))
+            self.assertEqual(operable, sorted(c for c in SPECTRUM_VIEW if c[0] in ("slider", "textbox", "button")))
 
             # The slider has the focus: its new value is what a screen reader
             # reads, once, when the held key is let go; nothing is spoken.
