@@ -60,8 +60,9 @@ public:
         m_settle.setInterval(SettleMilliseconds);
         connect(&m_settle, &QTimer::timeout, this, &PageAccessLayer::settle);
         connect(qApp, &QApplication::focusChanged, &m_render, qOverload<>(&QTimer::start));
-        connect(form->screen(), &QScreen::geometryChanged, &m_render, qOverload<>(&QTimer::start),
-                Qt::QueuedConnection);
+        // After the page has fitted the form anew, in the same turn, so that
+        // the elements and the focus ring move with the form's next frame.
+        connect(form->screen(), &QScreen::geometryChanged, this, &PageAccessLayer::render, Qt::QueuedConnection);
         QAccessible::installUpdateHandler(&PageAccessLayer::accessibilityChanged);
         // Qt's controls tell their changes only while a screen reader is
         // said to listen, which in a page no bridge of Qt's says.

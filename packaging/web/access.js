@@ -169,10 +169,11 @@ window.kelvaroAccess = (function () {
         return element ? Number(element.dataset.node) : -1;
     }
 
-    // The focus ring shows while the keyboard is in use, as a browser
-    // shows it on its own controls: around the control, or inside the
-    // slider, which the overview picture touches. Its edges lie on whole
-    // device pixels, so that it never blends into the form's pixels.
+    // The focus ring shows once the keyboard moves the focus, until a
+    // pointer is used, as a browser shows it on its own controls: around
+    // the control, or inside the slider, which the overview picture
+    // touches. Its edges lie on whole device pixels, so that it never
+    // blends into the form's pixels.
     function showRing() {
         ring.hidden = !(keyed && focusBox);
         if (!ring.hidden) {
@@ -191,8 +192,10 @@ window.kelvaroAccess = (function () {
         if (program && program.kelvaroAccessKey(down, event.key, event.shiftKey, event.ctrlKey,
                                                 event.altKey, event.metaKey, event.repeat)) {
             event.preventDefault();
-            keyed = true;
-            showRing();
+            if (event.key === "Tab") {
+                keyed = true;
+                showRing();
+            }
         }
     }
 
@@ -256,8 +259,11 @@ window.kelvaroAccess = (function () {
 
         announce: announce,
 
-        // The program has ended: its controls are gone.
+        // The program has ended: its controls are gone, and so is what
+        // Qt keeps in the page for its keys.
         ended: function () {
+            for (const field of document.querySelectorAll("input[aria-label=Kelvaro]"))
+                field.style.display = "none";
             root.replaceChildren();
             root.hidden = true;
             focusBox = null;
