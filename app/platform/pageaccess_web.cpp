@@ -155,7 +155,8 @@ private:
         m_values.clear();
         QString position;
         bool sliderFocused = false;
-        for (const PageAccess::Node &node : PageAccess::nodesOf(m_form)) {
+        const QList<PageAccess::Node> nodes = PageAccess::nodesOf(m_form);
+        for (const PageAccess::Node &node : nodes) {
             m_values.append({node.value, node.text});
             if (node.kind == PageAccess::Kind::Slider && !node.shownRect.isEmpty()) {
                 position = QStringLiteral("%1 %2").arg(node.name).arg(node.value);
@@ -165,12 +166,13 @@ private:
         if (!position.isEmpty() && position != m_spokenPosition && m_rendered && !sliderFocused)
             announce(position);
         m_spokenPosition = position;
-        render();
+        renderNodes(nodes);
     }
 
-    void render()
+    void render() { renderNodes(PageAccess::nodesOf(m_form)); }
+
+    void renderNodes(const QList<PageAccess::Node> &nodes)
     {
-        const QList<PageAccess::Node> nodes = PageAccess::nodesOf(m_form);
         QWindow *window = m_form->windowHandle();
         if (!window || !window->handle())
             return;
