@@ -13,6 +13,7 @@ PACKAGES="
     libjpeg-dev libjpeg-turbo-progs
     fonts-liberation2 fonts-urw-base35 fontconfig
     xvfb openbox xdotool wmctrl x11-utils
+    orca speech-dispatcher speech-dispatcher-espeak-ng speech-dispatcher-audio-plugins espeak-ng locales libglib2.0-bin
     sway wtype grim qt6-wayland
     python3 python3-pil
     libbenchmark-dev valgrind clang libclang-rt-dev

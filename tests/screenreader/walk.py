@@ -1,0 +1,149 @@
+"""A walk through the program as Orca speaks it: a table of steps, each
+some keys and what Orca must (and must not) say to them, shared by the
+desktop program and the page."""
+
+import os
+import re
+from dataclasses import dataclass
+
+import controlnames as names
+
+# Steps that need what the program does not do yet run only with this set;
+# without it a walk ends before its first such step.
+ALL = os.environ.get("KELVARO_SCREENREADER_ALL") == "1"
+
+
+@dataclass(frozen=True)
+class Step:
+    what: str
+    keys: str
+    # Each text within what Orca said, in this order.
+    says: tuple = ()
+    # Texts said anywhere in the step, in any order.
+    anywhere: tuple = ()
+    # Patterns that nothing Orca said may match.
+    never: tuple = ()
+    # Texts said in exactly one of Orca's utterances.
+    once: tuple = ()
+    # The whole step needs the program's coming changes.
+    coming: bool = False
+    coming_says: tuple = ()
+    coming_never: tuple = ()
+    coming_once: tuple = ()
+    timeout: float = 15.0
+
+
+def cut(number):
+    """A number said without its last digit, as a cut readout would be."""
+    return re.compile(rf"(?<![\d,]){number[:-1]}(?![\d,])")
+
+
+def failures(step, spoken):
+    """What is wrong with what Orca said to step, or an empty list."""
+    says, never, once = step.says, step.never, step.once
+    if ALL:
+        says, never, once = says + step.coming_says, never + step.coming_never, once + step.coming_once
+    wrong = []
+    joined = " | ".join(spoken)
+    position = 0
+    for text in says:
+        found = joined.find(text, position)
+        if found < 0:
+            wrong.append(f"{text!r} not said" + (" after what came before" if text in joined else ""))
+        else:
+            position = found + len(text)
+    for text in step.anywhere:
+        if text not in joined:
+            wrong.append(f"{text!r} not said")
+    for pattern in never:
+        pattern = re.compile(re.escape(pattern)) if isinstance(pattern, str) else pattern
+        said = [line for line in spoken if pattern.search(line)]
+        if said:
+            wrong.append(f"{pattern.pattern!r} must not be said, but was: {said}")
+    for text in once:
+        count = sum(text in line for line in spoken)
+        if count != 1:
+            wrong.append(f"{text!r} said {count} times instead of once")
+    return wrong
+
+
+def run(reader, steps, check=True):
+    """Presses each step's keys and checks what Orca said; returns the
+    transcript, a list of (step, spoken). With check off it only records."""
+    transcript = []
+    for step in steps:
+        if step.coming and not ALL and check:
+            break
+        expected = step.says + step.anywhere + (step.coming_says if ALL else ())
+        spoken = reader.key(step.keys, expect=expected, timeout=step.timeout)
+        transcript.append((step, spoken))
+        wrong = failures(step, spoken)
+        if check and wrong:
+            raise AssertionError(f"step {step.what!r} ({step.keys}): " + "; ".join(wrong)
+                                 + f"\nOrca said: {spoken}\nthe walk so far:\n" + show(transcript[:-1]))
+    return transcript
+
+
+def show(transcript):
+    return "\n".join(f"  {step.what} [{step.keys}]: {spoken}" for step, spoken in transcript)
+
+
+# The table's wavelengths of sodium, the second element.
+SODIUM = names.ELEMENT_TABLE[1]
+INFO_TEXT_START = "Das Programm zeigt das sichtbare Sonnenspektrum"
+FOOTNOTE_START = "Das Sonnenspektrum ist keine Aufnahme"
+
+
+def position_steps(first):
+    """From the first view five Right steps and a Page Down."""
+    steps = [Step(f"Right to {first + i}", "Right", says=(str(first + i),)) for i in range(1, 6)]
+    steps.append(Step("Page Down", "Next", says=(str(first + 15),)))
+    return steps
+
+
+def spectrum_tabs(value):
+    return [
+        Step("Tab to the readout", "Tab", anywhere=(names.READOUT, value),
+             coming_never=(cut(value),), coming_once=(value,)),
+        Step("Tab to Info", "Tab", says=(names.INFO,)),
+        Step("Tab to Ende", "Tab", says=(names.END,)),
+        Step("Shift+Tab back to Info", "shift+Tab", says=(names.INFO,)),
+    ]
+
+
+def info_page_steps(column_of_second=()):
+    """Return on Info, its text by paragraphs, the table by Orca's table keys
+    (Alt+Shift+arrows), say-all, and Tab on to Zurück."""
+    element, wavelengths = SODIUM
+    table_down = "alt+shift+Down"
+    return [
+        Step("Return on Info", "Return", coming=True, says=(INFO_TEXT_START,)),
+        Step("the next paragraph", "Down", coming=True,
+             says=("Die zwanzig gekennzeichneten Fraunhoferlinien",), never=(INFO_TEXT_START,)),
+        Step("into the table", "Down", coming=True, says=(names.TABLE_HEADER[0],)),
+        Step("table down to the first element", table_down, coming=True, says=(names.ELEMENT_TABLE[0][0],)),
+        Step("table right to its value", "alt+shift+Right", coming=True,
+             says=(names.TABLE_HEADER[1], names.ELEMENT_TABLE[0][1][0])),
+        Step("table down to the next element", " ".join([table_down] * 4), coming=True,
+             says=(element, wavelengths[0])),
+        # The element's name spans its rows: the next row is the same
+        # element's, in the same column.
+        Step("table down within the element", table_down, coming=True,
+             says=(wavelengths[1],) + tuple(column_of_second), never=(element,)),
+        Step("say-all", "KP_Add", coming=True, timeout=60.0,
+             says=(INFO_TEXT_START, names.TABLE_HEADER[0], names.TABLE_HEADER[1])
+             + tuple(text for element, wavelengths in names.ELEMENT_TABLE for text in (element, wavelengths[-1]))
+             + (FOOTNOTE_START,)),
+        Step("Tab to Zurück", "Tab", coming=True, says=(names.BACK,)),
+    ]
+
+
+def back_steps(value, scroll_bar_role):
+    """Zurück, a step after it, and the end by Ende."""
+    after = str(int(value) + 1)
+    return [
+        Step("Return on Zurück", "Return", coming=True, says=("Spektrum", f"Pixel {value}", "Tab")),
+        Step("Tab to the scroll bar", "Tab", coming=True, says=(names.SCROLL_BAR, scroll_bar_role, value)),
+        Step("Right after Zurück", "Right", coming=True, says=(after,)),
+        Step("Tab to Ende", "Tab Tab Tab", coming=True, says=(names.END,)),
+    ]
