@@ -1,6 +1,10 @@
 #include "tapplication.h"
 #include "broughtfiles.h"
 #include "tbitmap.h"
+#include "announcement.h"
+#include "containeraccessible.h"
+#include "infodocumentaccessible.h"
+#include "teditaccessible.h"
 #include "timageaccessible.h"
 
 #include <QIcon>
@@ -46,7 +50,13 @@ TApplication::TApplication(int &argc, char **argv)
 {
     setApplicationName(QStringLiteral("Kelvaro"));
     setDesktopFileName(QStringLiteral("de.kelvaro.Kelvaro"));
+    // Qt asks the factory installed last first: a picture that is a page of
+    // text is a document before it is a picture.
     QAccessible::installFactory(TImageAccessible::factory);
+    QAccessible::installFactory(InfoDocumentAccessible::factory);
+    QAccessible::installFactory(TEditAccessible::factory);
+    QAccessible::installFactory(ContainerAccessible::factory);
+    QAccessible::installFactory(Announcement::factory);
     setStyle(QStyleFactory::create(QStringLiteral("Windows")));
     // Every size the desktop may ask for, so that a scaled task bar or
     // window switcher shows a crisp icon rather than an enlarged one.

@@ -1,6 +1,8 @@
 #include "tform1.h"
 #include "ui_tform1.h"
 
+#include "announcement.h"
+#include "infodocumentaccessible.h"
 #include "tbitmap.h"
 #include "tjpegimage.h"
 #include "calibration.h"
@@ -111,15 +113,20 @@ void TForm1::PaintBox1Press(int column)
     ui->ScrollBar1->setValue(Calibration::pixelAtOverviewColumn(column));
 }
 
+// The keys cannot move the position until Tab reaches the scroll bar; a
+// screen reader is told where the pupil is and how to go on.
 void TForm1::Button1Click()
 {
     ui->Panel3->hide();
     UpdateView();
+    Announcement::announce(this, QStringLiteral("Spektrum, Pixel %1. Mit der Tabulatortaste zum Rollbalken.").arg(CurrentPixel));
 }
 
+// A screen reader's pupil is taken to where the page's text begins.
 void TForm1::Button2Click()
 {
     ui->Panel3->show();
+    InfoDocumentAccessible::startReading(ui->Image2);
 }
 
 void TForm1::Button3Click()

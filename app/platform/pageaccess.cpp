@@ -2,7 +2,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QWidget>
 
 namespace PageAccess {
@@ -23,6 +22,7 @@ bool kindOf(QAccessible::Role role, Kind *kind)
         *kind = Kind::Button;
         return true;
     case QAccessible::Graphic:
+    case QAccessible::Document:
         *kind = Kind::Picture;
         return true;
     case QAccessible::StaticText:
@@ -59,6 +59,39 @@ QRect shownPart(QWidget *widget)
     return shown;
 }
 
+// The page's paragraphs and its table, in the order of the document's
+// children; the element's cell of a row spans the rows of its values.
+Description pageOf(QAccessibleInterface *document)
+{
+    Description page;
+    for (int i = 0; i < document->childCount(); ++i) {
+        QAccessibleInterface *child = document->child(i);
+        if (!child)
+            continue;
+        if (QAccessibleTableInterface *table = child->tableInterface()) {
+            for (int column = 0; column < table->columnCount(); ++column) {
+                QAccessibleInterface *cell = table->cellAt(0, column);
+                const QList<QAccessibleInterface *> headers = cell && cell->tableCellInterface()
+                    ? cell->tableCellInterface()->columnHeaderCells() : QList<QAccessibleInterface *>();
+                page.header.append(headers.isEmpty() ? QString() : headers.first()->text(QAccessible::Name));
+            }
+            for (int row = 0; row < table->rowCount(); ++row) {
+                QAccessibleInterface *name = table->cellAt(row, 0);
+                QAccessibleInterface *value = table->cellAt(row, 1);
+                if (!name || !value || !name->tableCellInterface())
+                    continue;
+                if (name->tableCellInterface()->rowIndex() == row)
+                    page.rows.append({name->text(QAccessible::Name), {}});
+                if (!page.rows.isEmpty())
+                    page.rows.last().second.append(value->text(QAccessible::Name));
+            }
+        } else if (QAccessibleTextInterface *text = child->textInterface()) {
+            (page.header.isEmpty() ? page.before : page.after).append(text->text(0, text->characterCount()));
+        }
+    }
+    return page;
+}
+
 void collect(QAccessibleInterface *node, QList<Node> *nodes)
 {
     if (!node)
@@ -78,10 +111,15 @@ void collect(QAccessibleInterface *node, QList<Node> *nodes)
             entry.minimum = value->minimumValue().toInt();
             entry.maximum = value->maximumValue().toInt();
         }
+        if (kind == Kind::Picture && node->childCount() > 0)
+            entry.page = pageOf(node);
         if (!node->state().invisible)
             entry.shownRect = shownPart(widget);
         entry.focused = widget == QApplication::focusWidget();
         nodes->append(entry);
+        // A document's paragraphs and cells are told with it.
+        if (kind == Kind::Picture)
+            return;
     }
     for (int i = 0; i < node->childCount(); ++i)
         collect(node->child(i), nodes);
@@ -94,42 +132,6 @@ QList<Node> nodesOf(QWidget *window)
     QList<Node> nodes;
     collect(QAccessible::queryAccessibleInterface(window), &nodes);
     return nodes;
-}
-
-Description descriptionOf(const QString &text)
-{
-    static const QRegularExpression pair(QStringLiteral("^([^:]+): (.+)$"));
-    QStringList lines;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        lines.append(line.trimmed());
-
-    Description description;
-    qsizetype start = 0;
-    while (start < lines.size()) {
-        qsizetype end = start;
-        while (end < lines.size() && pair.match(lines[end]).hasMatch())
-            ++end;
-        // A header and at least one row.
-        if (end - start >= 2)
-            break;
-        start = end + 1;
-    }
-    if (start >= lines.size()) {
-        description.before = lines;
-        return description;
-    }
-    description.before = lines.mid(0, start);
-    const QRegularExpressionMatch header = pair.match(lines[start]);
-    description.header = {header.captured(1), header.captured(2)};
-    qsizetype line = start + 1;
-    for (; line < lines.size(); ++line) {
-        const QRegularExpressionMatch row = pair.match(lines[line]);
-        if (!row.hasMatch())
-            break;
-        description.rows.append({row.captured(1), row.captured(2).split(QStringLiteral("; "))});
-    }
-    description.after = lines.mid(line);
-    return description;
 }
 
 } // namespace PageAccess

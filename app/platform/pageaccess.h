@@ -14,6 +14,17 @@ class QWidget;
 // has no such bridge, shows them as elements of its own over the form.
 namespace PageAccess {
 
+// A page of text made of prose and a table: the paragraphs before it, its
+// column headers, its rows as a name with its values, and the paragraphs
+// after it.
+struct Description
+{
+    QStringList before;
+    QStringList header;
+    QList<QPair<QString, QStringList>> rows;
+    QStringList after;
+};
+
 enum class Kind { Slider, Readout, Button, Picture, Label };
 
 struct Node
@@ -31,26 +42,15 @@ struct Node
     // away, in logical pixels of its window; empty when none is.
     QRect shownRect;
     bool focused = false;
+    // A picture that is a page of text: what it says, as Qt's text and
+    // table interfaces tell it.
+    Description page;
 };
 
 // Every control of the window that has a name for a screen reader, in the
 // order of Qt's accessibility tree, hidden ones included (with an empty
 // shownRect), so that the list stays the same from call to call.
 QList<Node> nodesOf(QWidget *window);
-
-// A description made of prose and a table: lines of "name: value; value"
-// after the table's header line "column: column".
-struct Description
-{
-    QStringList before;
-    QStringList header;
-    QList<QPair<QString, QStringList>> rows;
-    QStringList after;
-};
-
-// The description's lines, with the table taken apart where there is one;
-// without one, every line is in before.
-Description descriptionOf(const QString &text);
 
 } // namespace PageAccess
 

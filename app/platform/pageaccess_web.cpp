@@ -201,9 +201,7 @@ private:
             const bool settled = i < m_values.size();
             item.set("value", settled ? m_values[i].first : node.value);
             item.set("text", (settled && node.kind == PageAccess::Kind::Readout ? m_values[i].second : node.text).toStdString());
-            PageAccess::Description description;
-            if (node.kind == PageAccess::Kind::Picture)
-                description = PageAccess::descriptionOf(node.description);
+            const PageAccess::Description &description = node.page;
             val rows = val::array();
             if (!description.rows.isEmpty()) {
                 for (const auto &[name, values] : description.rows) {

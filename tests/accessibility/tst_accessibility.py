@@ -1,7 +1,8 @@
 """The running program as a screen reader sees it through AT-SPI: every
 control it reaches has a German name and the right role, the readout and the
-scroll bar report the position, the info picture's description carries the
-element table, and the buttons work through their AT-SPI actions."""
+scroll bar report the position, the info page is a document with its text
+and its element table as a table, and the buttons work through their AT-SPI
+actions."""
 
 import os
 import sys
@@ -21,7 +22,7 @@ END = (pyatspi.ROLE_PUSH_BUTTON, names.END)
 BACK = (pyatspi.ROLE_PUSH_BUTTON, names.BACK)
 OVERVIEW = (pyatspi.ROLE_IMAGE, names.OVERVIEW)
 MAGNIFIER = (pyatspi.ROLE_IMAGE, names.MAGNIFIER)
-INFO_PICTURE = (pyatspi.ROLE_IMAGE, names.INFO_PICTURE)
+INFO_PICTURE = (pyatspi.ROLE_DOCUMENT_FRAME, names.INFO_PICTURE)
 SPECTRUM_VIEW = (SCROLL_BAR, READOUT, INFO, END, OVERVIEW, MAGNIFIER)
 INFO_PAGE = (BACK, INFO_PICTURE)
 
@@ -82,15 +83,32 @@ class Accessibility(unittest.TestCase):
         value = self.control(SCROLL_BAR).queryValue()
         self.assertEqual((value.minimumValue, value.currentValue, value.maximumValue), (0, 730, 3000))
 
-    def test_info_picture_description_lists_the_elements_and_wavelengths(self):
-        description = self.control(INFO_PICTURE).description
-        position = description.index("Wellenlänge in nm")
+    def test_readout_is_one_attribute_run(self):
+        text = self.control(READOUT).queryText()
+        for offset in range(3):
+            with self.subTest(offset=offset):
+                self.assertEqual(tuple(text.getAttributeRun(offset, False))[1:], (0, 3))
+
+    def test_info_page_is_its_text_and_a_table(self):
+        page = self.control(INFO_PICTURE)
+        text = page.queryText()
+        whole = text.getText(0, -1)
+        self.assertTrue(whole.startswith("Das Programm zeigt"), whole[:40])
+        table = next(child for child in page if child.getRole() == pyatspi.ROLE_TABLE).queryTable()
+        self.assertEqual((table.nRows, table.nColumns), (sum(len(v) for _, v in names.ELEMENT_TABLE), 2))
+        self.assertEqual([table.getColumnHeader(c).name for c in range(2)], names.TABLE_HEADER)
+        row = 0
         for element, wavelengths in names.ELEMENT_TABLE:
+            # Each element, in the line of the page's text, and as the row
+            # header spanning the rows of its wavelengths.
+            self.assertIn(f"\n{element}: {'; '.join(wavelengths)}\n", whole)
             with self.subTest(element=element):
-                # Each element, then its wavelengths in the table's order.
-                position = description.index(element, position)
+                self.assertEqual(table.getRowExtentAt(row, 0), len(wavelengths))
                 for wavelength in wavelengths:
-                    position = description.index(wavelength, position)
+                    self.assertEqual(table.getAccessibleAt(row, 1).name, wavelength)
+                    self.assertEqual(table.getRowHeader(row).name, element)
+                    self.assertEqual(table.getAccessibleAt(row, 0).name, element)
+                    row += 1
 
     def test_buttons_work_through_their_actions(self):
         self.wait_for_view(SPECTRUM_VIEW, INFO_PAGE, "the spectrum view")

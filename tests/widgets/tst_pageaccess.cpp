@@ -71,9 +71,7 @@ private slots:
     void eachViewShowsItsOwnControls();
     void positionAndFocusAreReported();
     void shownPartIsWhereTheControlIs();
-    void descriptionTable_data();
-    void descriptionTable();
-    void infoPictureDescriptionHoldsTheElementTable();
+    void infoPageIsReadAsItsTextAndTable();
 };
 
 void TestPageAccess::eachViewShowsItsOwnControls()
@@ -141,45 +139,15 @@ void TestPageAccess::shownPartIsWhereTheControlIs()
     QVERIFY(info->shownRect.height() < picture->height());
 }
 
-void TestPageAccess::descriptionTable_data()
+// The same table as the picture shows, read from the info page's table
+// interface: each element with its wavelengths in the picture's order, as
+// the page's table reads them out.
+void TestPageAccess::infoPageIsReadAsItsTextAndTable()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("before");
-    QTest::addColumn<QStringList>("header");
-    QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QStringList>("after");
-
-    QTest::newRow("prose only") << QStringLiteral("Eine Zeile.\n  Noch eine: mit Doppelpunkt.")
-                                << QStringList{"Eine Zeile.", "Noch eine: mit Doppelpunkt."} << QStringList()
-                                << QStringList() << QStringList();
-    QTest::newRow("table between prose")
-        << QStringLiteral("Text: davor.\nListe:\n    Stoff: Wert\n    A (a): 1,5; 2 und 3\n    B: 4\n* Fußnote")
-        << QStringList{"Text: davor.", "Liste:"} << QStringList{"Stoff", "Wert"}
-        << QStringList{"A (a)=1,5|2 und 3", "B=4"} << QStringList{"* Fußnote"};
-    QTest::newRow("table at the end") << QStringLiteral("Kopf: Werte\nX: 1")
-                                      << QStringList() << QStringList{"Kopf", "Werte"} << QStringList{"X=1"}
-                                      << QStringList();
-}
-
-void TestPageAccess::descriptionTable()
-{
-    QFETCH(QString, text);
-    const PageAccess::Description description = PageAccess::descriptionOf(text);
-    QStringList rows;
-    for (const auto &[name, values] : description.rows)
-        rows.append(name + QLatin1Char('=') + values.join(QLatin1Char('|')));
-    QTEST(description.before, "before");
-    QTEST(description.header, "header");
-    QTEST(rows, "rows");
-    QTEST(description.after, "after");
-}
-
-// The same table as the picture shows: each element with its wavelengths
-// in the picture's order, as the page's table reads them out.
-void TestPageAccess::infoPictureDescriptionHoldsTheElementTable()
-{
-    const PageAccess::Description description =
-        PageAccess::descriptionOf(child<QWidget>("Image2")->accessibleDescription());
+    const QList<PageAccess::Node> nodes = PageAccess::nodesOf(form.get());
+    const PageAccess::Node *info = find(nodes, Kind::Picture, QStringLiteral("Erklärung und Tabelle der Elemente"));
+    QVERIFY(info);
+    const PageAccess::Description &description = info->page;
     QCOMPARE(description.header, (QStringList{"Element", "Wellenlänge in nm"}));
     const QList<QPair<QString, QStringList>> expected = {
         {"Wasserstoff (H)", {"656,28 (Hα)", "486,13 (Hβ)", "434,05 (Hγ)", "410,17 (Hδ)"}},
@@ -192,6 +160,7 @@ void TestPageAccess::infoPictureDescriptionHoldsTheElementTable()
     };
     QCOMPARE(description.rows, expected);
     QCOMPARE(description.before.size(), 2);
+    QVERIFY(description.before.first().startsWith(QLatin1String("Das Programm zeigt")));
     QCOMPARE(description.after.size(), 1);
     QVERIFY(description.after.first().startsWith(QLatin1String("* Das Sonnenspektrum")));
 }

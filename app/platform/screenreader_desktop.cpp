@@ -1,0 +1,8 @@
+#include "screenreader.h"
+
+#include <QAccessible>
+
+bool screenReaderListens()
+{
+    return QAccessible::isActive();
+}

@@ -1,0 +1,6 @@
+#include "screenreader.h"
+
+bool screenReaderListens()
+{
+    return false;
+}
