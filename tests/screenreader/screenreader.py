@@ -253,7 +253,9 @@ class ScreenReader:
         application's accessibility tree, shown or not. Asked in a process
         of its own: AT-SPI's library keeps the first bus it reached for the
         rest of a process, and each desktop has a bus of its own."""
-        result = subprocess.run([sys.executable, __file__, application], env=self.env,
+        import desktop
+        search = os.pathsep.join([str(Path(desktop.__file__).parent), os.environ.get("PYTHONPATH", "")])
+        result = subprocess.run([sys.executable, __file__, application], env=dict(self.env, PYTHONPATH=search),
                                 capture_output=True, text=True, timeout=60)
         if result.returncode != 0:
             raise AssertionError(f"the look at {application}'s accessibility tree failed: {result.stderr}")

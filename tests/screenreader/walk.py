@@ -27,6 +27,10 @@ class Step:
     once: tuple = ()
     # The whole step needs the program's coming changes.
     coming: bool = False
+    # A coming step whose keys already do their part, only what is said
+    # is still to come: without KELVARO_SCREENREADER_ALL its keys are
+    # pressed and the walk goes on.
+    keys_work: bool = False
     coming_says: tuple = ()
     coming_never: tuple = ()
     coming_once: tuple = ()
@@ -73,7 +77,10 @@ def run(reader, steps, check=True):
     transcript = []
     for step in steps:
         if step.coming and not ALL and check:
-            break
+            if not step.keys_work:
+                break
+            reader.key(step.keys, timeout=step.timeout)
+            continue
         expected = step.says + step.anywhere + (step.coming_says if ALL else ())
         spoken = reader.key(step.keys, expect=expected, timeout=step.timeout)
         transcript.append((step, spoken))
@@ -94,10 +101,11 @@ INFO_TEXT_START = "Das Programm zeigt das sichtbare Sonnenspektrum"
 FOOTNOTE_START = "Das Sonnenspektrum ist keine Aufnahme"
 
 
-def position_steps(first):
+def position_steps(first, coming=False):
     """From the first view five Right steps and a Page Down."""
-    steps = [Step(f"Right to {first + i}", "Right", says=(str(first + i),)) for i in range(1, 6)]
-    steps.append(Step("Page Down", "Next", says=(str(first + 15),)))
+    steps = [Step(f"Right to {first + i}", "Right", says=(str(first + i),), coming=coming, keys_work=coming)
+             for i in range(1, 6)]
+    steps.append(Step("Page Down", "Next", says=(str(first + 15),), coming=coming, keys_work=coming))
     return steps
 
 
