@@ -9,6 +9,18 @@ constexpr int NameColumn = 0;
 constexpr int ValueColumn = 1;
 constexpr int HeaderRow = -1;
 
+// Qt 6.4's AT-SPI bridge has no table cell interface, so a screen reader
+// finds a cell's row and column from its index among the table's children;
+// for a row header it then takes the row from the index modulo the column
+// count and no column at all (atspiadaptor.cpp, GetRowAtIndex and
+// GetColumnAtIndex). There an element's cell is a cell like the others,
+// and it is still the header of its rows.
+#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
+constexpr QAccessible::Role ElementRole = QAccessible::Cell;
+#else
+constexpr QAccessible::Role ElementRole = QAccessible::RowHeader;
+#endif
+
 } // namespace
 
 InfoTableAccessible::InfoTableAccessible(InfoDocumentAccessible *document, int line)
@@ -208,7 +220,7 @@ QAccessible::Role InfoCellAccessible::role() const
 {
     if (m_row == HeaderRow)
         return QAccessible::ColumnHeader;
-    return m_column == NameColumn ? QAccessible::RowHeader : QAccessible::Cell;
+    return m_column == NameColumn ? ElementRole : QAccessible::Cell;
 }
 
 QAccessible::State InfoCellAccessible::state() const

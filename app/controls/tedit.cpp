@@ -1,8 +1,10 @@
 #include "tedit.h"
 
 #include "devicepixels.h"
+#include "screenreader.h"
 #include "tshape.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace {
@@ -27,4 +29,14 @@ void TEdit::paintEvent(QPaintEvent *event)
     QLineEdit::paintEvent(event);
     QPainter painter(this);
     TShape::fillOutline(painter, rect(), BorderWidth, BorderColor);
+}
+
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    if (screenReaderListens() && isReadOnly()) {
+        QFocusEvent unselecting(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&unselecting);
+        return;
+    }
+    QLineEdit::focusInEvent(event);
 }

@@ -14,4 +14,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // Tab selects the whole text, as in any edit; while a screen reader
+    // listens it does not, since the reader would read the number once as
+    // selected and once more as the focused field's.
+    void focusInEvent(QFocusEvent *event) override;
 };

@@ -42,7 +42,9 @@ DefaultLanguage "de"
 # browser's say-all, "WEB SAY ALL: ...".
 # Each line begins with the time.
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\{[^}]*\}|\s.*)?$")
-SAY_ALL_LINE = re.compile(r"WEB SAY ALL: (.*)$")
+# Orca 43: "DEFAULT SAY ALL: [role | name] 'text' (0-9, current: 0)", Orca 48:
+# "DEFAULT: SAY ALL: <object> 'text' (...)", and in a page "WEB SAY ALL: ...".
+SAY_ALL_LINE = re.compile(r"(?:DEFAULT:? SAY ALL: (?:\[[^\]]*\]|<[^>]*>) '(.*?)' \(\d+-\d+|WEB SAY ALL: (.*)$)")
 
 # Orca is done with a key once its log has not grown for this long.
 QUIET = 1.2
@@ -221,10 +223,16 @@ class ScreenReader:
         """What Orca spoke from the log's offset start (the last mark) on."""
         text = self._text()[self.read_up_to if start is None else start:]
         spoken = []
-        for line in text.splitlines():
+        lines = text.splitlines()
+        for number, line in enumerate(lines):
+            # Orca 48 speaks a line of text with its line break, which then
+            # ends the log's line before the closing quote.
+            if ("SPEECH OUTPUT: '" in line or "SAY ALL: " in line) and number + 1 < len(lines) \
+                    and not (SPEECH_LINE.search(line) or SAY_ALL_LINE.search(line)):
+                line = line + " " + lines[number + 1]
             match = SPEECH_LINE.search(line) or SAY_ALL_LINE.search(line)
             if match:
-                spoken.append(match.group(1))
+                spoken.append(next(group for group in match.groups() if group is not None).strip())
         return spoken
 
     def mark(self):

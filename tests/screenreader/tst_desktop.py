@@ -19,14 +19,14 @@ SCROLL_BAR_ROLE = "Rollbalken"
 FIRST = "730"
 
 START = Step("start", "", says=("Kelvaro", names.SCROLL_BAR, SCROLL_BAR_ROLE, FIRST))
-WALK = (walk.position_steps(int(FIRST)) + walk.spectrum_tabs("745") + walk.info_page_steps()
-        + walk.back_steps("745", SCROLL_BAR_ROLE))
+WALK = (walk.position_steps(int(FIRST)) + walk.spectrum_tabs("745") + walk.desktop_info_steps()
+        + walk.back_steps("745", SCROLL_BAR_ROLE, coming=False))
 
 # Each fault of the fixture with the steps that must notice it.
 FAULTS = {
     "nameless-scroll-bar": [START],
     "no-value-changes": [START, walk.position_steps(int(FIRST))[0]],
-    "flat-table": [START] + walk.spectrum_tabs("745") + walk.info_page_steps()[:6],
+    "flat-table": [START] + walk.spectrum_tabs("745") + walk.desktop_info_steps()[:4],
 }
 
 
@@ -45,13 +45,11 @@ class Desktop(unittest.TestCase):
         with ScreenReader() as reader:
             program, spoken = self.start(reader, [PROGRAM])
             self.check(START, spoken)
-            if walk.ALL:
-                self.assertEqual(reader.nameless_focusable("Kelvaro"), [], "focusable objects without a name")
+            self.assertEqual(reader.nameless_focusable("Kelvaro"), [], "focusable objects without a name")
             transcript = walk.run(reader, WALK)
-            if walk.ALL:
-                self.assertEqual(len(transcript), len(WALK))
-                reader.key("Return")
-                self.assertEqual(program.wait(10), 0, reader.desktop.report(program))
+            self.assertEqual(len(transcript), len(WALK))
+            reader.key("Return")
+            self.assertEqual(program.wait(10), 0, reader.desktop.report(program))
 
     def test_faults_fall_short(self):
         usage = subprocess.run([FAULTY_FORM], capture_output=True, text=True).stderr
@@ -59,8 +57,6 @@ class Desktop(unittest.TestCase):
             with self.subTest(fault=fault):
                 if fault not in usage:
                     self.skipTest(f"the fixture has no {fault}: {usage.strip()}")
-                if any(step.coming for step in steps) and not walk.ALL:
-                    self.skipTest(f"{fault} shows only in steps that need KELVARO_SCREENREADER_ALL=1")
                 with ScreenReader() as reader:
                     program, spoken = self.start(reader, [FAULTY_FORM, fault])
                     wrong = walk.failures(START, spoken)

@@ -119,6 +119,35 @@ def spectrum_tabs(value):
     ]
 
 
+def desktop_info_steps():
+    """Return on Info, its text by paragraphs and the table cell by cell
+    with the arrows, each value with its element and the column's header
+    when the column changes, Home and say-all, and Tab on to Zurück."""
+    hydrogen, hydrogen_values = names.ELEMENT_TABLE[0]
+    magnesium, magnesium_values = names.ELEMENT_TABLE[2]
+    sodium, sodium_values = SODIUM
+    return [
+        Step("Return on Info", "Return", says=(names.INFO_PICTURE, INFO_TEXT_START)),
+        Step("the next paragraph", "Down",
+             says=("Die zwanzig gekennzeichneten Fraunhoferlinien",), never=(INFO_TEXT_START,)),
+        Step("into the table", "Down", says=("Tabelle", hydrogen), never=(names.TABLE_HEADER[1],)),
+        Step("right to its first value", "Right", says=(names.TABLE_HEADER[1], hydrogen_values[0])),
+        Step("down its values", "Down", says=(hydrogen, hydrogen_values[1])),
+        Step("left to the element", "Left", says=(hydrogen,), never=(hydrogen_values[1],)),
+        Step("down to the next element", "Down", says=(sodium,), never=(hydrogen,)),
+        Step("down to magnesium", "Down", says=(magnesium,)),
+        Step("right to its value", "Right", says=(names.TABLE_HEADER[1], magnesium_values[0])),
+        # Two lines of the picture, one cell.
+        Step("down two values", "Down Down", says=(magnesium, magnesium_values[2]),
+             once=(magnesium_values[2],), never=(re.compile(r"517,27\.?$"),)),
+        Step("home and say-all", "Home KP_Add", timeout=60.0,
+             says=(INFO_TEXT_START,) + (": ".join(names.TABLE_HEADER),)
+             + tuple(f"{element}: {'; '.join(values)}" for element, values in names.ELEMENT_TABLE)
+             + (FOOTNOTE_START,)),
+        Step("Tab to Zurück", "Tab", says=(names.BACK,)),
+    ]
+
+
 def info_page_steps(column_of_second=()):
     """Return on Info, its text by paragraphs, the table by Orca's table keys
     (Alt+Shift+arrows), say-all, and Tab on to Zurück."""
@@ -146,12 +175,12 @@ def info_page_steps(column_of_second=()):
     ]
 
 
-def back_steps(value, scroll_bar_role):
+def back_steps(value, scroll_bar_role, coming=True):
     """Zurück, a step after it, and the end by Ende."""
     after = str(int(value) + 1)
     return [
-        Step("Return on Zurück", "Return", coming=True, says=("Spektrum", f"Pixel {value}", "Tab")),
-        Step("Tab to the scroll bar", "Tab", coming=True, says=(names.SCROLL_BAR, scroll_bar_role, value)),
-        Step("Right after Zurück", "Right", coming=True, says=(after,)),
-        Step("Tab to Ende", "Tab Tab Tab", coming=True, says=(names.END,)),
+        Step("Return on Zurück", "Return", coming=coming, says=("Spektrum", f"Pixel {value}", "Tab")),
+        Step("Tab to the scroll bar", "Tab", coming=coming, says=(names.SCROLL_BAR, scroll_bar_role, value)),
+        Step("Right after Zurück", "Right", coming=coming, says=(after,)),
+        Step("Tab to Ende", "Tab Tab Tab", coming=coming, says=(names.END,)),
     ]

@@ -6,6 +6,7 @@
 #include "infodocumentaccessible.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QPushButton>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -70,6 +71,8 @@ private slots:
     void tableCells_data();
     void tableCells();
     void readoutIsReadAsOneRun();
+    void tabSelectsTheReadoutWithoutAScreenReader_data();
+    void tabSelectsTheReadoutWithoutAScreenReader();
     void neverShownFieldIsOutOfTheTree();
     void arrowsReadThePageWithAScreenReader_data();
     void arrowsReadThePageWithAScreenReader();
@@ -245,6 +248,26 @@ void TestInfoDocument::readoutIsReadAsOneRun()
     QVERIFY(readout->state().readOnly);
     child<QScrollBar>("ScrollBar1")->setValue(745);
     QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("745"));
+}
+
+void TestInfoDocument::tabSelectsTheReadoutWithoutAScreenReader_data()
+{
+    QTest::addColumn<bool>("screenReader");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("without a screen reader") << false << "730";
+    QTest::newRow("with a screen reader") << true << "";
+}
+
+// A screen reader would read the number twice: as newly selected, and as
+// the focused field's text.
+void TestInfoDocument::tabSelectsTheReadoutWithoutAScreenReader()
+{
+    QFETCH(bool, screenReader);
+    setScreenReaderRunning(screenReader);
+    QTest::keyClick(child<QWidget>("ScrollBar1"), Qt::Key_Tab);
+    auto *readout = child<QLineEdit>("Edit1");
+    QCOMPARE(QApplication::focusWidget(), readout);
+    QTEST(readout->selectedText(), "selected");
 }
 
 // The wavelength field, never shown, is nowhere in the tree; everything a
