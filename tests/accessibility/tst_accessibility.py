@@ -97,6 +97,12 @@ class Accessibility(unittest.TestCase):
         table = next(child for child in page if child.getRole() == pyatspi.ROLE_TABLE).queryTable()
         self.assertEqual((table.nRows, table.nColumns), (sum(len(v) for _, v in names.ELEMENT_TABLE), 2))
         self.assertEqual([table.getColumnHeader(c).name for c in range(2)], names.TABLE_HEADER)
+        # A screen reader finds a cell's place from its index in the table.
+        places = {}
+        for index in range(page[[c.getRole() for c in page].index(pyatspi.ROLE_TABLE)].childCount):
+            row_at, column_at = table.getRowAtIndex(index), table.getColumnAtIndex(index)
+            cell = table.getAccessibleAt(row_at, column_at) if row_at >= 0 else None
+            places[(row_at, column_at)] = cell.name if cell else None
         row = 0
         for element, wavelengths in names.ELEMENT_TABLE:
             # Each element, in the line of the page's text, and as the row
@@ -104,10 +110,12 @@ class Accessibility(unittest.TestCase):
             self.assertIn(f"\n{element}: {'; '.join(wavelengths)}\n", whole)
             with self.subTest(element=element):
                 self.assertEqual(table.getRowExtentAt(row, 0), len(wavelengths))
+                self.assertEqual(places.get((row, 0)), element)
                 for wavelength in wavelengths:
                     self.assertEqual(table.getAccessibleAt(row, 1).name, wavelength)
                     self.assertEqual(table.getRowHeader(row).name, element)
                     self.assertEqual(table.getAccessibleAt(row, 0).name, element)
+                    self.assertEqual(places.get((row, 1)), wavelength)
                     row += 1
 
     def test_buttons_work_through_their_actions(self):
