@@ -24,7 +24,8 @@ constexpr QAccessible::Role ElementRole = QAccessible::RowHeader;
 } // namespace
 
 InfoTableAccessible::InfoTableAccessible(InfoDocumentAccessible *document, int line)
-    : m_document(document)
+    : ChildAccessible(document)
+    , m_document(document)
     , m_line(line)
 {
     const InfoDocument &page = document->document();
@@ -71,10 +72,6 @@ QRect InfoTableAccessible::rowRect(int row) const
     return m_document->lineRect(m_line + 1 + element);
 }
 
-bool InfoTableAccessible::isValid() const { return m_document->isValid(); }
-QObject *InfoTableAccessible::object() const { return nullptr; }
-QWindow *InfoTableAccessible::window() const { return m_document->window(); }
-QAccessibleInterface *InfoTableAccessible::parent() const { return m_document; }
 QAccessibleInterface *InfoTableAccessible::child(int index) const { return cellAtIndex(index); }
 int InfoTableAccessible::childCount() const { return int(m_cells.size()); }
 
@@ -95,13 +92,6 @@ QAccessibleInterface *InfoTableAccessible::childAt(int x, int y) const
     }
     return nullptr;
 }
-
-QString InfoTableAccessible::text(QAccessible::Text) const
-{
-    return {};
-}
-
-void InfoTableAccessible::setText(QAccessible::Text, const QString &) {}
 
 QRect InfoTableAccessible::rect() const
 {
@@ -170,20 +160,13 @@ bool InfoTableAccessible::unselectColumn(int) { return false; }
 void InfoTableAccessible::modelChange(QAccessibleTableModelChangeEvent *) {}
 
 InfoCellAccessible::InfoCellAccessible(InfoTableAccessible *table, int row, int column)
-    : m_table(table)
+    : ChildAccessible(table)
+    , m_table(table)
     , m_row(row)
     , m_column(column)
 {
 }
 
-bool InfoCellAccessible::isValid() const { return m_table->isValid(); }
-QObject *InfoCellAccessible::object() const { return nullptr; }
-QWindow *InfoCellAccessible::window() const { return m_table->window(); }
-QAccessibleInterface *InfoCellAccessible::parent() const { return m_table; }
-QAccessibleInterface *InfoCellAccessible::child(int) const { return nullptr; }
-int InfoCellAccessible::childCount() const { return 0; }
-int InfoCellAccessible::indexOfChild(const QAccessibleInterface *) const { return -1; }
-QAccessibleInterface *InfoCellAccessible::childAt(int, int) const { return nullptr; }
 
 QString InfoCellAccessible::text(QAccessible::Text t) const
 {
@@ -196,8 +179,6 @@ QString InfoCellAccessible::text(QAccessible::Text t) const
     const InfoDocument::Row &row = page.rowAt(m_row, &valueIndex);
     return m_column == NameColumn ? row.name : row.values.value(valueIndex);
 }
-
-void InfoCellAccessible::setText(QAccessible::Text, const QString &) {}
 
 // The picture shows an element's wavelengths side by side on its line: each
 // cell gets its share of the line.

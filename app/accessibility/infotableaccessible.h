@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAccessibleInterface>
+#include "childaccessible.h"
+
 #include <QList>
 
 class InfoDocumentAccessible;
@@ -9,7 +10,7 @@ class InfoCellAccessible;
 // The info page's table of elements: a column header over each column, one
 // row per wavelength, and each element a row header that spans the rows of
 // its wavelengths.
-class InfoTableAccessible : public QAccessibleInterface, public QAccessibleTableInterface
+class InfoTableAccessible : public ChildAccessible, public QAccessibleTableInterface
 {
 public:
     InfoTableAccessible(InfoDocumentAccessible *document, int line);
@@ -22,16 +23,10 @@ public:
     InfoCellAccessible *columnHeader(int column) const;
     QRect rowRect(int row) const;
 
-    bool isValid() const override;
-    QObject *object() const override;
-    QWindow *window() const override;
-    QAccessibleInterface *parent() const override;
     QAccessibleInterface *child(int index) const override;
     int childCount() const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
     QAccessibleInterface *childAt(int x, int y) const override;
-    QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString &text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
@@ -67,21 +62,12 @@ private:
 
 // A cell of the info page's table: a column header (row -1), an element's
 // row header (column 0) or a wavelength (column 1).
-class InfoCellAccessible : public QAccessibleInterface, public QAccessibleTableCellInterface
+class InfoCellAccessible : public ChildAccessible, public QAccessibleTableCellInterface
 {
 public:
     InfoCellAccessible(InfoTableAccessible *table, int row, int column);
 
-    bool isValid() const override;
-    QObject *object() const override;
-    QWindow *window() const override;
-    QAccessibleInterface *parent() const override;
-    QAccessibleInterface *child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface *child) const override;
-    QAccessibleInterface *childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString &text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
