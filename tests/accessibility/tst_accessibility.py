@@ -97,12 +97,18 @@ class Accessibility(unittest.TestCase):
         table = next(child for child in page if child.getRole() == pyatspi.ROLE_TABLE).queryTable()
         self.assertEqual((table.nRows, table.nColumns), (sum(len(v) for _, v in names.ELEMENT_TABLE), 2))
         self.assertEqual([table.getColumnHeader(c).name for c in range(2)], names.TABLE_HEADER)
-        # A screen reader finds a cell's place from its index in the table.
+        # A screen reader finds a cell's place from its own table cell
+        # interface, or, where Qt offers none (Qt 6.4), from its index in
+        # the table.
         places = {}
-        for index in range(page[[c.getRole() for c in page].index(pyatspi.ROLE_TABLE)].childCount):
-            row_at, column_at = table.getRowAtIndex(index), table.getColumnAtIndex(index)
-            cell = table.getAccessibleAt(row_at, column_at) if row_at >= 0 else None
-            places[(row_at, column_at)] = cell.name if cell else None
+        table_node = next(child for child in page if child.getRole() == pyatspi.ROLE_TABLE)
+        for index in range(table_node.childCount):
+            cell = table_node[index]
+            if "TableCell" in pyatspi.listInterfaces(cell):
+                found, row_at, column_at = cell.queryTableCell().position
+            else:
+                row_at, column_at = table.getRowAtIndex(index), table.getColumnAtIndex(index)
+            places[(row_at, column_at)] = cell.name
         row = 0
         for element, wavelengths in names.ELEMENT_TABLE:
             # Each element, in the line of the page's text, and as the row
