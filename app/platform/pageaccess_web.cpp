@@ -26,8 +26,9 @@ using emscripten::val;
 
 namespace {
 
-// A position is spoken once the steps stop: a held key or a drag must not
-// read out every pixel on its way.
+// A position away from the slider is spoken once the steps stop: a held key
+// or a drag must not read out every pixel on its way. The elements' values
+// follow every step.
 constexpr int SettleMilliseconds = 500;
 
 // The keys that the program answers; all others, with the browser's own
@@ -95,6 +96,12 @@ public:
         QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
             window, down ? QEvent::KeyPress : QEvent::KeyRelease, backtab ? Qt::Key_Backtab : key->key,
             shift ? Qt::ShiftModifier : Qt::NoModifier, QString::fromLatin1(key->text), repeat);
+        // The step's new value is in the page before the key's event is
+        // over, so that a screen reader hears it with the key.
+        if (m_render.isActive()) {
+            m_render.stop();
+            render();
+        }
         return true;
     }
 
@@ -108,8 +115,7 @@ public:
     {
         if (QAccessibleInterface *node = interfaceAt(index); node && node->valueInterface()) {
             node->valueInterface()->setCurrentValue(value);
-            // A screen reader's own step is one step: it is told at once,
-            // and the slider's element keeps the value it was given.
+            // A screen reader's own step is one step: it is told at once.
             m_settle.stop();
             settle();
         }
@@ -133,6 +139,7 @@ private:
         case QAccessible::TextInserted:
         case QAccessible::TextRemoved:
             s_layer->m_settle.start();
+            s_layer->m_render.start();
             break;
         default:
             s_layer->m_render.start();
@@ -147,26 +154,26 @@ private:
         return QAccessible::queryAccessibleInterface(m_widgets[index]);
     }
 
-    // The values shown to the page are the settled ones; the position is
-    // then told, unless the slider itself has the focus, whose new value a
-    // screen reader reads out on its own.
+    // The settled position is told, unless the slider had the focus when it
+    // got there: a screen reader reads the slider's every new value out on
+    // its own.
     void settle()
     {
-        m_values.clear();
-        QString position;
-        bool sliderFocused = false;
         const QList<PageAccess::Node> nodes = PageAccess::nodesOf(m_form);
         for (const PageAccess::Node &node : nodes) {
-            m_values.append({node.value, node.text});
             if (node.kind == PageAccess::Kind::Slider && !node.shownRect.isEmpty()) {
-                position = QStringLiteral("%1 %2").arg(node.name).arg(node.value);
-                sliderFocused = node.focused;
+                const QString position = positionOf(node);
+                if (position != m_spokenPosition && m_rendered && !node.focused)
+                    announce(position);
+                m_spokenPosition = position;
             }
         }
-        if (!position.isEmpty() && position != m_spokenPosition && m_rendered && !sliderFocused)
-            announce(position);
-        m_spokenPosition = position;
         renderNodes(nodes);
+    }
+
+    static QString positionOf(const PageAccess::Node &slider)
+    {
+        return QStringLiteral("%1 %2").arg(slider.name).arg(slider.value);
     }
 
     void render() { renderNodes(PageAccess::nodesOf(m_form)); }
@@ -198,9 +205,8 @@ private:
             item.set("height", box.height());
             item.set("minimum", node.minimum);
             item.set("maximum", node.maximum);
-            const bool settled = i < m_values.size();
-            item.set("value", settled ? m_values[i].first : node.value);
-            item.set("text", (settled && node.kind == PageAccess::Kind::Readout ? m_values[i].second : node.text).toStdString());
+            item.set("value", node.value);
+            item.set("text", node.text.toStdString());
             const PageAccess::Description &description = node.page;
             val rows = val::array();
             if (!description.rows.isEmpty()) {
@@ -219,13 +225,17 @@ private:
             item.set("after", strings(description.after));
             if (node.focused)
                 focus = int(i);
+            if (node.focused && node.kind == PageAccess::Kind::Slider)
+                m_spokenPosition = positionOf(node);
             list.call<void>("push", item);
         }
         val::global("kelvaroAccess").call<void>("render", list, focus);
         // The info page is told when it opens, and the spectrum view with its
-        // position when it comes back.
+        // position when it comes back, where the form has the keys but no
+        // control the focus.
         if (m_rendered && pageShown != m_pageShown)
-            announce(pageShown ? page : QStringLiteral("Spektrum, %1").arg(m_spokenPosition));
+            announce(pageShown ? page
+                               : QStringLiteral("Spektrum, %1. Mit der Tabulatortaste zum Rollbalken.").arg(m_spokenPosition));
         m_pageShown = pageShown;
         m_rendered = true;
     }
@@ -247,7 +257,6 @@ private:
     QTimer m_render;
     QTimer m_settle;
     QList<QPointer<QWidget>> m_widgets;
-    QList<QPair<int, QString>> m_values;
     QString m_spokenPosition;
     bool m_pageShown = false;
     bool m_rendered = false;

@@ -5,17 +5,27 @@
 // date. They are invisible and let pointers through to the form; a screen
 // reader's touch exploration finds each where its control is drawn. Keys
 // pressed on them go to the program, which keeps its own focus and Tab
-// order; the element of the focused control has the page's focus. Spoken
-// news (a new position, the info page, the end) goes through #announce.
+// order; the element of the focused control has the page's focus. #access
+// is an application, so that a screen reader hands every key to it rather
+// than reading the page with them. The info page's text, to be read with
+// the screen reader's own keys, lies beside it in #reading: inside an
+// application, even as a document of its own there, Orca (43) keeps handing
+// its keys to the page. Spoken
+// news (a new position away from the slider, the info page, the return)
+// goes through #announce.
 "use strict";
 
 window.kelvaroAccess = (function () {
     const root = document.getElementById("access");
+    const reading = document.getElementById("reading");
+    const layers = [root, reading];
     const announcer = document.getElementById("announce");
     const ring = document.getElementById("ring");
     // The kinds of control, numbered as the program numbers them.
     const SLIDER = 0, READOUT = 1, BUTTON = 2, PICTURE = 3, LABEL = 4;
     let program = null;
+    // The controls' elements, in the program's order.
+    let elements = [];
     let spoken = "";
     let keyed = false;
     // Where the focused control is drawn, if it is.
@@ -53,31 +63,47 @@ window.kelvaroAccess = (function () {
 
     // A description with a table is the text of a page: its prose as
     // paragraphs, its table as a table, each name in a cell that spans the
-    // rows of its values.
+    // rows of its values. Every row and cell says where it stands: Chromium
+    // (156) numbers a cell whose row begins under a spanning one as the
+    // first of its row, and Orca reads that number.
     function page(node) {
         const section = document.createElement("section");
         section.setAttribute("aria-label", node.name);
+        section.tabIndex = -1;
         paragraphs(section, node.before);
-        const table = document.createElement("table");
-        const head = table.createTHead().insertRow();
-        for (const title of node.header) {
-            const cell = document.createElement("th");
-            cell.scope = "col";
-            cell.textContent = title;
-            head.appendChild(cell);
+        // The focus on the text says where it begins.
+        if (section.firstElementChild) {
+            section.firstElementChild.id = "access-text-start";
+            section.setAttribute("aria-describedby", section.firstElementChild.id);
         }
+        const table = document.createElement("table");
+        let rows = 0;
+        const addRow = function (group) {
+            const row = group.insertRow();
+            row.setAttribute("aria-rowindex", ++rows);
+            return row;
+        };
+        const addCell = function (row, tag, column, text) {
+            const cell = document.createElement(tag);
+            cell.setAttribute("aria-colindex", column);
+            cell.textContent = text;
+            row.appendChild(cell);
+            return cell;
+        };
+        const head = addRow(table.createTHead());
+        node.header.forEach(function (title, column) {
+            addCell(head, "th", column + 1, title).scope = "col";
+        });
         const body = table.createTBody();
         for (const [name, values] of node.rows) {
             values.forEach(function (value, i) {
-                const row = body.insertRow();
+                const row = addRow(body);
                 if (i === 0) {
-                    const cell = document.createElement("th");
+                    const cell = addCell(row, "th", 1, name);
                     cell.scope = "rowgroup";
                     cell.rowSpan = values.length;
-                    cell.textContent = name;
-                    row.appendChild(cell);
                 }
-                row.insertCell().textContent = value;
+                addCell(row, "td", 2, value);
             });
         }
         section.appendChild(table);
@@ -132,23 +158,30 @@ window.kelvaroAccess = (function () {
             element.min = node.minimum;
             element.max = node.maximum;
             element.value = node.value;
+            // Chromium tells a screen reader of a new value set by a script
+            // only when the value's attribute changes.
+            element.setAttribute("aria-valuenow", node.value);
+            element.setAttribute("aria-valuetext", String(node.value));
         } else if (node.kind === READOUT) {
             element.value = node.text;
         }
     }
 
     // What Qt's web plugin puts into the page for screen readers and typing
-    // stays out of their way: its text field for typing into text controls,
-    // which the form has none of (else an empty field without a name), and the
-    // English button of Qt 6.8 that switches on its own elements, which
-    // would tell everything a second time.
+    // stays out of their way: its canvas, which can take the focus and tells
+    // nothing (else a canvas without a name), its text field for typing into
+    // text controls, which the form has none of (else an empty field without
+    // a name), and the English button of Qt 6.8 that switches on its own
+    // elements, which would tell everything a second time.
     function quietQtElements() {
         // Qt keeps its elements in shadow trees, where the page has none.
         const quiet = function (holder, qts) {
             for (const element of holder.querySelectorAll("*")) {
-                if (element.localName === "input" && !root.contains(element)) {
-                    // Qt 6.8 gives it the page's focus when no control has
-                    // Qt's (after Zurück): it then has the keys of the form.
+                if ((element.localName === "input" || element.localName === "canvas") && !root.contains(element)) {
+                    // Qt 6.8 gives its field the page's focus when no control
+                    // has Qt's (after Zurück): it then has the keys of the
+                    // form. A focused element is not hidden by Chromium; it
+                    // is named then.
                     element.setAttribute("aria-hidden", "true");
                     element.setAttribute("aria-label", "Kelvaro");
                     element.tabIndex = -1;
@@ -203,25 +236,27 @@ window.kelvaroAccess = (function () {
         // Called once by the program, with itself.
         connect: function (module) {
             program = module;
-            root.addEventListener("keydown", function (event) { key(event, true); });
-            root.addEventListener("keyup", function (event) { key(event, false); });
-            // A screen reader's press on a button, or its change of the
-            // slider's value.
-            root.addEventListener("click", function (event) {
-                const index = nodeOf(event);
-                if (index >= 0)
-                    program.kelvaroAccessPress(index);
-            });
-            root.addEventListener("input", function (event) {
-                const index = nodeOf(event);
-                if (index >= 0)
-                    program.kelvaroAccessSetValue(index, Number(event.target.value));
-            });
-            root.addEventListener("focusin", function (event) {
-                const index = nodeOf(event);
-                if (index >= 0)
-                    program.kelvaroAccessFocus(index);
-            });
+            for (const layer of layers) {
+                layer.addEventListener("keydown", function (event) { key(event, true); });
+                layer.addEventListener("keyup", function (event) { key(event, false); });
+                // A screen reader's press on a button, or its change of the
+                // slider's value.
+                layer.addEventListener("click", function (event) {
+                    const index = nodeOf(event);
+                    if (index >= 0)
+                        program.kelvaroAccessPress(index);
+                });
+                layer.addEventListener("input", function (event) {
+                    const index = nodeOf(event);
+                    if (index >= 0)
+                        program.kelvaroAccessSetValue(index, Number(event.target.value));
+                });
+                layer.addEventListener("focusin", function (event) {
+                    const index = nodeOf(event);
+                    if (index >= 0)
+                        program.kelvaroAccessFocus(index);
+                });
+            }
             document.addEventListener("pointerdown", function () {
                 keyed = false;
                 showRing();
@@ -229,7 +264,7 @@ window.kelvaroAccess = (function () {
             // A press on the form must not take the page's focus from the
             // control's element, which hands the keys to the program.
             document.getElementById("screen").addEventListener("mousedown", function (event) {
-                if (root.contains(document.activeElement))
+                if (layers.some(function (layer) { return layer.contains(document.activeElement); }))
                     event.preventDefault();
             }, true);
         },
@@ -237,22 +272,29 @@ window.kelvaroAccess = (function () {
         // nodes: the controls as the program sees them, in the same order on
         // every call; focus: the index of the focused one, or -1.
         render: function (nodes, focus) {
-            if (!root.querySelector("[data-node]")) {
-                nodes.forEach(function (node, index) {
+            if (!elements.length) {
+                elements = nodes.map(function (node, index) {
                     const element = make(node, index);
                     element.dataset.node = index;
                     element.classList.add("access-" + ["slider", "readout", "button", "picture", "label"][node.kind]);
-                    root.insertBefore(element, descriptions);
+                    if (element.localName === "section")
+                        reading.appendChild(element);
+                    else
+                        root.insertBefore(element, descriptions);
+                    return element;
                 });
             }
             quietQtElements();
-            const elements = root.querySelectorAll(":scope > [data-node]");
             nodes.forEach(function (node, index) {
                 place(elements[index], node);
             });
             focusBox = focus >= 0 && nodes[focus].shown ? nodes[focus] : null;
-            const focused = focusBox ? elements[focus] : root;
-            if (document.activeElement !== focused)
+            // Where the focused control is not shown, the page's focus is on
+            // the info page's text while it is shown, to be read, or on the
+            // form. Where a screen reader reads in the text, it stays there.
+            const text = reading.querySelector(":scope > :not([hidden])");
+            const focused = focusBox ? elements[focus] : text || root;
+            if (document.activeElement !== focused && !(focused === text && text.contains(document.activeElement)))
                 focused.focus({ preventScroll: true });
             showRing();
         },
@@ -260,15 +302,20 @@ window.kelvaroAccess = (function () {
         announce: announce,
 
         // The program has ended: its controls are gone, and so is what
-        // Qt keeps in the page for its keys.
+        // Qt keeps in the page for its keys. The page's message says so,
+        // once; the last news goes with them.
         ended: function () {
             for (const field of document.querySelectorAll("input[aria-label=Kelvaro]"))
                 field.style.display = "none";
-            root.replaceChildren();
-            root.hidden = true;
+            for (const layer of layers) {
+                layer.replaceChildren();
+                layer.hidden = true;
+            }
+            elements = [];
             focusBox = null;
             showRing();
-            announce("Kelvaro wurde beendet.");
+            spoken = "";
+            announcer.textContent = "";
         },
     };
 })();
