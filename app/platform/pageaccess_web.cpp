@@ -98,10 +98,7 @@ public:
             shift ? Qt::ShiftModifier : Qt::NoModifier, QString::fromLatin1(key->text), repeat);
         // The step's new value is in the page before the key's event is
         // over, so that a screen reader hears it with the key.
-        if (m_render.isActive()) {
-            m_render.stop();
-            render();
-        }
+        renderPending();
         return true;
     }
 
@@ -124,8 +121,11 @@ public:
     void focus(int index)
     {
         if (index >= 0 && index < m_widgets.size() && m_widgets[index] && m_widgets[index]->isEnabled()
-            && m_widgets[index]->focusPolicy() != Qt::NoFocus)
+            && m_widgets[index]->focusPolicy() != Qt::NoFocus) {
             m_widgets[index]->setFocus(Qt::OtherFocusReason);
+            // The page's focus follows before the key that moved it is over.
+            renderPending();
+        }
     }
 
 private:
@@ -177,6 +177,14 @@ private:
     }
 
     void render() { renderNodes(PageAccess::nodesOf(m_form)); }
+
+    void renderPending()
+    {
+        if (m_render.isActive()) {
+            m_render.stop();
+            render();
+        }
+    }
 
     void renderNodes(const QList<PageAccess::Node> &nodes)
     {

@@ -26,6 +26,8 @@ window.kelvaroAccess = (function () {
     let program = null;
     // The controls' elements, in the program's order.
     let elements = [];
+    // The controls that the view shows and a key can reach, in that order.
+    let reachable = [];
     let spoken = "";
     let keyed = false;
     // Where the focused control is drawn, if it is.
@@ -236,9 +238,19 @@ window.kelvaroAccess = (function () {
         // Called once by the program, with itself.
         connect: function (module) {
             program = module;
+            root.addEventListener("keydown", function (event) { key(event, true); });
+            root.addEventListener("keyup", function (event) { key(event, false); });
+            // In the info page's text the keys are the screen reader's; Tab
+            // goes on to the page's own controls ("Zurück"), not to those
+            // of the covered view, which would take the keys unseen.
+            reading.addEventListener("keydown", function (event) {
+                if (event.key !== "Tab" || !reachable.length || event.ctrlKey || event.altKey || event.metaKey)
+                    return;
+                event.preventDefault();
+                keyed = true;
+                program.kelvaroAccessFocus(reachable[event.shiftKey ? reachable.length - 1 : 0]);
+            });
             for (const layer of layers) {
-                layer.addEventListener("keydown", function (event) { key(event, true); });
-                layer.addEventListener("keyup", function (event) { key(event, false); });
                 // A screen reader's press on a button, or its change of the
                 // slider's value.
                 layer.addEventListener("click", function (event) {
@@ -287,6 +299,11 @@ window.kelvaroAccess = (function () {
             quietQtElements();
             nodes.forEach(function (node, index) {
                 place(elements[index], node);
+            });
+            reachable = [];
+            nodes.forEach(function (node, index) {
+                if (node.shown && (node.kind === SLIDER || node.kind === READOUT || node.kind === BUTTON))
+                    reachable.push(index);
             });
             focusBox = focus >= 0 && nodes[focus].shown ? nodes[focus] : null;
             // Where the focused control is not shown, the page's focus is on

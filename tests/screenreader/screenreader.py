@@ -38,12 +38,12 @@ DefaultModule espeak-ng
 DefaultLanguage "de"
 """
 
-# Spoken text in Orca's debug log: "SPEECH OUTPUT: 'text'" and, in a
-# browser's say-all, "WEB SAY ALL: ...".
-# Each line begins with the time.
+# Spoken text in Orca's debug log, where each line begins with the time:
+# "SPEECH OUTPUT: 'text'", and what say-all reads.
 SPEECH_LINE = re.compile(r"SPEECH OUTPUT: '(.*?)'(?:\{[^}]*\}|\s.*)?$")
-# Orca 43: "DEFAULT SAY ALL: [role | name] 'text' (0-9, current: 0)", Orca 48:
-# "DEFAULT: SAY ALL: <object> 'text' (...)", and in a page "WEB SAY ALL: ...".
+# Say-all in a program, Orca 43: "DEFAULT SAY ALL: [role | name] 'text' (0-9,
+# current: 0)", Orca 48: "DEFAULT: SAY ALL: <object> 'text' (...)"; in a
+# page: "WEB SAY ALL: ...".
 SAY_ALL_LINE = re.compile(r"(?:DEFAULT:? SAY ALL: (?:\[[^\]]*\]|<[^>]*>) '(.*?)' \(\d+-\d+|WEB SAY ALL: (.*)$)")
 
 # Orca is done with a key once its log has not grown for this long.

@@ -20,7 +20,7 @@ FIRST = "730"
 
 START = Step("start", "", says=("Kelvaro", names.SCROLL_BAR, SCROLL_BAR_ROLE, FIRST))
 WALK = (walk.position_steps(int(FIRST)) + walk.spectrum_tabs("745") + walk.desktop_info_steps()
-        + walk.back_steps("745", SCROLL_BAR_ROLE, coming=False))
+        + walk.back_steps("745", SCROLL_BAR_ROLE))
 
 # Each fault of the fixture with the steps that must notice it.
 FAULTS = {

@@ -23,10 +23,10 @@ FIRST = "730"
 END_TOLD = "Kelvaro wurde beendet."
 
 START = Step("start", "", says=("Kelvaro", names.SCROLL_BAR, SLIDER_ROLE, FIRST),
-             never=("Translate",), coming_never=("Leinwand",))
-WALK = (walk.position_steps(int(FIRST), coming=True) + walk.spectrum_tabs("745")
-        + walk.info_page_steps(column_of_second=("Spalte 2",)) + walk.back_steps("745", SLIDER_ROLE)
-        + [Step("Return on Ende", "Return", coming=True, once=(END_TOLD,))])
+             never=("Translate", "Leinwand"))
+WALK = (walk.position_steps(int(FIRST)) + walk.spectrum_tabs("745")
+        + walk.page_info_steps() + walk.back_steps("745", SLIDER_ROLE)
+        + [Step("Return on Ende", "Return", once=(END_TOLD,))])
 
 # Each fault with the script that makes it and the steps that must notice it.
 FAULTS = {
@@ -40,11 +40,11 @@ FAULTS = {
         const setAttribute = Element.prototype.setAttribute;
         Element.prototype.setAttribute = function (name, value) {
             if (!name.startsWith('aria-value')) setAttribute.call(this, name, value); }; })();""",
-                      [START, walk.position_steps(int(FIRST), coming=True)[0]]),
+                      [START, walk.position_steps(int(FIRST))[0]]),
     "flat-table": ("""addEventListener('load', () => new MutationObserver(() => {
             for (const table of document.querySelectorAll('table')) table.replaceWith(table.innerText);
         }).observe(document, {subtree: true, childList: true}));""",
-                   [START] + walk.spectrum_tabs("745") + walk.info_page_steps()[:6]),
+                   [START] + walk.spectrum_tabs("745") + walk.page_info_steps()[:4]),
 }
 
 # Chromium's own offer to translate the German page would be spoken first.
@@ -78,8 +78,6 @@ class Page(unittest.TestCase):
     def test_faults_fall_short(self):
         for fault, (script, steps) in FAULTS.items():
             with self.subTest(fault=fault):
-                if any(step.coming for step in steps) and not walk.ALL:
-                    self.skipTest(f"{fault} shows only in steps that need KELVARO_SCREENREADER_ALL=1")
                 page = Path(self.enterContext(tempfile.TemporaryDirectory(prefix="faulty-page-"))) / "page"
                 shutil.copytree(PAGE, page)
                 (page / "fault.js").write_text(script)

@@ -2,16 +2,10 @@
 some keys and what Orca must (and must not) say to them, shared by the
 desktop program and the page."""
 
-import os
 import re
 from dataclasses import dataclass
 
 import controlnames as names
-
-# Steps that need what the program does not do yet run only with this set;
-# without it a walk ends before its first such step.
-ALL = os.environ.get("KELVARO_SCREENREADER_ALL") == "1"
-
 
 @dataclass(frozen=True)
 class Step:
@@ -25,15 +19,6 @@ class Step:
     never: tuple = ()
     # Texts said in exactly one of Orca's utterances.
     once: tuple = ()
-    # The whole step needs the program's coming changes.
-    coming: bool = False
-    # A coming step whose keys already do their part, only what is said
-    # is still to come: without KELVARO_SCREENREADER_ALL its keys are
-    # pressed and the walk goes on.
-    keys_work: bool = False
-    coming_says: tuple = ()
-    coming_never: tuple = ()
-    coming_once: tuple = ()
     timeout: float = 15.0
 
 
@@ -45,8 +30,6 @@ def cut(number):
 def failures(step, spoken):
     """What is wrong with what Orca said to step, or an empty list."""
     says, never, once = step.says, step.never, step.once
-    if ALL:
-        says, never, once = says + step.coming_says, never + step.coming_never, once + step.coming_once
     wrong = []
     joined = " | ".join(spoken)
     position = 0
@@ -76,12 +59,7 @@ def run(reader, steps, check=True):
     transcript, a list of (step, spoken). With check off it only records."""
     transcript = []
     for step in steps:
-        if step.coming and not ALL and check:
-            if not step.keys_work:
-                break
-            reader.key(step.keys, timeout=step.timeout)
-            continue
-        expected = step.says + step.anywhere + (step.coming_says if ALL else ())
+        expected = step.says + step.anywhere
         spoken = reader.key(step.keys, expect=expected, timeout=step.timeout)
         transcript.append((step, spoken))
         wrong = failures(step, spoken)
@@ -101,18 +79,16 @@ INFO_TEXT_START = "Das Programm zeigt das sichtbare Sonnenspektrum"
 FOOTNOTE_START = "Das Sonnenspektrum ist keine Aufnahme"
 
 
-def position_steps(first, coming=False):
+def position_steps(first):
     """From the first view five Right steps and a Page Down."""
-    steps = [Step(f"Right to {first + i}", "Right", says=(str(first + i),), coming=coming, keys_work=coming)
-             for i in range(1, 6)]
-    steps.append(Step("Page Down", "Next", says=(str(first + 15),), coming=coming, keys_work=coming))
+    steps = [Step(f"Right to {first + i}", "Right", says=(str(first + i),)) for i in range(1, 6)]
+    steps.append(Step("Page Down", "Next", says=(str(first + 15),)))
     return steps
 
 
 def spectrum_tabs(value):
     return [
-        Step("Tab to the readout", "Tab", anywhere=(names.READOUT, value),
-             coming_never=(cut(value),), coming_once=(value,)),
+        Step("Tab to the readout", "Tab", anywhere=(names.READOUT, value), never=(cut(value),), once=(value,)),
         Step("Tab to Info", "Tab", says=(names.INFO,)),
         Step("Tab to Ende", "Tab", says=(names.END,)),
         Step("Shift+Tab back to Info", "shift+Tab", says=(names.INFO,)),
@@ -148,39 +124,38 @@ def desktop_info_steps():
     ]
 
 
-def info_page_steps(column_of_second=()):
-    """Return on Info, its text by paragraphs, the table by Orca's table keys
-    (Alt+Shift+arrows), say-all, and Tab on to Zurück."""
-    element, wavelengths = SODIUM
+def page_info_steps():
+    """Return on Info, its text by paragraphs in browse mode, the table by
+    Orca's table keys (Alt+Shift+arrows), say-all from there on, and Tab on
+    to Zurück."""
+    hydrogen, hydrogen_values = names.ELEMENT_TABLE[0]
+    sodium, sodium_values = SODIUM
     table_down = "alt+shift+Down"
     return [
-        Step("Return on Info", "Return", coming=True, says=(INFO_TEXT_START,)),
-        Step("the next paragraph", "Down", coming=True,
+        Step("Return on Info", "Return", says=(INFO_TEXT_START,)),
+        Step("the next paragraph", "Down",
              says=("Die zwanzig gekennzeichneten Fraunhoferlinien",), never=(INFO_TEXT_START,)),
-        Step("into the table", "Down", coming=True, says=(names.TABLE_HEADER[0],)),
-        Step("table down to the first element", table_down, coming=True, says=(names.ELEMENT_TABLE[0][0],)),
-        Step("table right to its value", "alt+shift+Right", coming=True,
-             says=(names.TABLE_HEADER[1], names.ELEMENT_TABLE[0][1][0])),
-        Step("table down to the next element", " ".join([table_down] * 4), coming=True,
-             says=(element, wavelengths[0])),
+        Step("into the table", "Down", says=("Tabelle",) + tuple(names.TABLE_HEADER)),
+        Step("table down to the first element", table_down, says=(hydrogen, "Zeile 2, Spalte 1")),
+        Step("table right to its value", "alt+shift+Right", says=(hydrogen_values[0], "Zeile 2, Spalte 2")),
+        Step("table down to the next element", " ".join([table_down] * 4), says=(sodium, sodium_values[0])),
         # The element's name spans its rows: the next row is the same
         # element's, in the same column.
-        Step("table down within the element", table_down, coming=True,
-             says=(wavelengths[1],) + tuple(column_of_second), never=(element,)),
-        Step("say-all", "KP_Add", coming=True, timeout=60.0,
-             says=(INFO_TEXT_START, names.TABLE_HEADER[0], names.TABLE_HEADER[1])
-             + tuple(text for element, wavelengths in names.ELEMENT_TABLE for text in (element, wavelengths[-1]))
+        Step("table down within the element", table_down, says=(sodium_values[1], "Zeile 7, Spalte 2"),
+             never=(sodium,)),
+        Step("say-all", "KP_Add", timeout=60.0,
+             says=tuple(text for element, values in names.ELEMENT_TABLE[2:] for text in (element, values[-1]))
              + (FOOTNOTE_START,)),
-        Step("Tab to Zurück", "Tab", coming=True, says=(names.BACK,)),
+        Step("Tab to Zurück", "Tab", says=(names.BACK,)),
     ]
 
 
-def back_steps(value, scroll_bar_role, coming=True):
+def back_steps(value, scroll_bar_role):
     """Zurück, a step after it, and the end by Ende."""
     after = str(int(value) + 1)
     return [
-        Step("Return on Zurück", "Return", coming=coming, says=("Spektrum", f"Pixel {value}", "Tab")),
-        Step("Tab to the scroll bar", "Tab", coming=coming, says=(names.SCROLL_BAR, scroll_bar_role, value)),
-        Step("Right after Zurück", "Right", coming=coming, says=(after,)),
-        Step("Tab to Ende", "Tab Tab Tab", coming=coming, says=(names.END,)),
+        Step("Return on Zurück", "Return", says=("Spektrum", f"Pixel {value}", "Tab")),
+        Step("Tab to the scroll bar", "Tab", says=(names.SCROLL_BAR, scroll_bar_role, value)),
+        Step("Right after Zurück", "Right", says=(after,)),
+        Step("Tab to Ende", "Tab Tab Tab", says=(names.END,)),
     ]
