@@ -24,7 +24,13 @@ END_TOLD = "Kelvaro wurde beendet."
 
 START = Step("start", "", says=("Kelvaro", names.SCROLL_BAR, SLIDER_ROLE, FIRST),
              never=("Translate", "Leinwand"))
-WALK = (walk.position_steps(int(FIRST)) + walk.spectrum_tabs("745")
+# Orca 48 reads a new page aloud and stays in its browse mode afterwards,
+# with the arrows moving its own caret, until Tab moves the focus: a pupil
+# tabs once, as the first step does. Orca 43 hands the keys to the slider
+# at once.
+INTO_THE_FORM = Step("Tab and back to the slider", "Tab shift+Tab",
+                     says=(names.READOUT, f"{names.SCROLL_BAR} Horizontaler {SLIDER_ROLE} {FIRST}"))
+WALK = ([INTO_THE_FORM] + walk.position_steps(int(FIRST)) + walk.spectrum_tabs("745")
         + walk.page_info_steps() + walk.back_steps("745", SLIDER_ROLE)
         + [Step("Return on Ende", "Return", once=(END_TOLD,))])
 
@@ -33,18 +39,18 @@ FAULTS = {
     "nameless-slider": ("""addEventListener('load', () => new MutationObserver(() => {
             const slider = document.querySelector('input[type=range]');
             if (slider && slider.getAttribute('aria-label')) slider.setAttribute('aria-label', '');
-        }).observe(document, {subtree: true, childList: true, attributes: true}));""", [START]),
+        }).observe(document, {subtree: true, childList: true, attributes: true}));""", [START, INTO_THE_FORM]),
     "frozen-slider": ("""(() => { const own = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, 'value');
         Object.defineProperty(HTMLInputElement.prototype, 'value', {get() { return own.get.call(this); },
             set(v) { if (this.type !== 'range') own.set.call(this, v); }});
         const setAttribute = Element.prototype.setAttribute;
         Element.prototype.setAttribute = function (name, value) {
             if (!name.startsWith('aria-value')) setAttribute.call(this, name, value); }; })();""",
-                      [START, walk.position_steps(int(FIRST))[0]]),
+                      [START, INTO_THE_FORM, walk.position_steps(int(FIRST))[0]]),
     "flat-table": ("""addEventListener('load', () => new MutationObserver(() => {
             for (const table of document.querySelectorAll('table')) table.replaceWith(table.innerText);
         }).observe(document, {subtree: true, childList: true}));""",
-                   [START] + walk.spectrum_tabs("745") + walk.page_info_steps()[:4]),
+                   [START, INTO_THE_FORM] + walk.spectrum_tabs("745") + walk.page_info_steps()[:4]),
 }
 
 # Chromium's own offer to translate the German page would be spoken first.
