@@ -16,6 +16,19 @@ from pathlib import Path
 from PIL import Image, ImageGrab
 
 
+def stop_processes(processes):
+    """Ends the processes, the last started first, and empties the list."""
+    for process in reversed(processes):
+        if process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+                process.wait()
+    processes.clear()
+
+
 class Session:
     """The processes of one desktop and its private files, all gone at its end."""
 
@@ -29,15 +42,7 @@ class Session:
         self.folder.cleanup()
 
     def _stop_processes(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        self.processes.clear()
+        stop_processes(self.processes)
 
     def _start(self, argv, **kwargs):
         kwargs.setdefault("stderr", subprocess.DEVNULL)

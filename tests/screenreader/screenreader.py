@@ -15,7 +15,7 @@ import threading
 import time
 from pathlib import Path
 
-from desktop import Desktop
+from desktop import Desktop, stop_processes
 
 LOCALE = "de_DE.UTF-8"
 
@@ -171,15 +171,7 @@ class ScreenReader:
         return process
 
     def __exit__(self, *exc):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
-        self.processes.clear()
+        stop_processes(self.processes)
         if hasattr(self, "desktop"):
             self.desktop.__exit__(None, None, None)
         shutil.rmtree(self.folder, ignore_errors=True)
