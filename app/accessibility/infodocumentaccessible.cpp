@@ -202,10 +202,7 @@ void InfoDocumentAccessible::goToCell(int row, int column)
     m_row = column == 0 ? m_document.nameRowOf(row) : row;
     m_column = column;
     // Reading on goes from the element's line.
-    int element = 0;
-    for (int first = 0; first + m_document.rows[element].values.size() <= m_row; ++element)
-        first += int(m_document.rows[element].values.size());
-    m_line = int(m_document.tableLine()) + 1 + element;
+    m_line = int(m_document.lineOfRow(m_row));
     if (QAccessibleInterface *cell = focusedCell()) {
         QAccessibleEvent focus(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);

@@ -60,16 +60,9 @@ InfoCellAccessible *InfoTableAccessible::columnHeader(int column) const
 // element share its line.
 QRect InfoTableAccessible::rowRect(int row) const
 {
-    const InfoDocument &page = m_document->document();
     if (row == HeaderRow)
         return m_document->lineRect(m_line);
-    int element = 0;
-    for (int first = 0; element < page.rows.size(); ++element) {
-        if (row < first + page.rows[element].values.size())
-            break;
-        first += int(page.rows[element].values.size());
-    }
-    return m_document->lineRect(m_line + 1 + element);
+    return m_document->lineRect(int(m_document->document().lineOfRow(row)));
 }
 
 QAccessibleInterface *InfoTableAccessible::child(int index) const { return cellAtIndex(index); }

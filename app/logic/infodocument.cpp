@@ -95,3 +95,8 @@ int InfoDocument::rowSpanOf(int nameRow) const
 {
     return int(rowAt(nameRow).values.size());
 }
+
+qsizetype InfoDocument::lineOfRow(int tableRow) const
+{
+    return tableLine() + 1 + (&rowAt(tableRow) - rows.constData());
+}

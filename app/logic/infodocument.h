@@ -6,13 +6,16 @@
 
 // The info page's text as a reader takes it: paragraphs, then the table of
 // elements with their wavelengths, then the footnote. It is written as lines,
-// the table as a header line "column: column" and rows "name: value; value".
+// the table as a header line "column: column" and rows "name: value; value";
+// a page reads the same parts from Qt's accessibility interfaces.
 struct InfoDocument
 {
     struct Row
     {
         QString name;
         QStringList values;
+
+        bool operator==(const Row &other) const = default;
     };
 
     QStringList before;
@@ -32,4 +35,6 @@ struct InfoDocument
     int nameRowOf(int tableRow) const;
     int rowSpanOf(int nameRow) const;
     const Row &rowAt(int tableRow, int *valueIndex = nullptr) const;
+    // The line of the element that a row of the table belongs to.
+    qsizetype lineOfRow(int tableRow) const;
 };

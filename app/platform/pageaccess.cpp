@@ -61,9 +61,9 @@ QRect shownPart(QWidget *widget)
 
 // The page's paragraphs and its table, in the order of the document's
 // children; the element's cell of a row spans the rows of its values.
-Description pageOf(QAccessibleInterface *document)
+InfoDocument pageOf(QAccessibleInterface *document)
 {
-    Description page;
+    InfoDocument page;
     for (int i = 0; i < document->childCount(); ++i) {
         QAccessibleInterface *child = document->child(i);
         if (!child)
@@ -83,7 +83,7 @@ Description pageOf(QAccessibleInterface *document)
                 if (name->tableCellInterface()->rowIndex() == row)
                     page.rows.append({name->text(QAccessible::Name), {}});
                 if (!page.rows.isEmpty())
-                    page.rows.last().second.append(value->text(QAccessible::Name));
+                    page.rows.last().values.append(value->text(QAccessible::Name));
             }
         } else if (QAccessibleTextInterface *text = child->textInterface()) {
             (page.header.isEmpty() ? page.before : page.after).append(text->text(0, text->characterCount()));

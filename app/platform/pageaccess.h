@@ -1,7 +1,8 @@
 #pragma once
 
+#include "infodocument.h"
+
 #include <QList>
-#include <QPair>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -13,17 +14,6 @@ class QWidget;
 // desktop's screen readers get through AT-SPI or UI Automation. A page, which
 // has no such bridge, shows them as elements of its own over the form.
 namespace PageAccess {
-
-// A page of text made of prose and a table: the paragraphs before it, its
-// column headers, its rows as a name with its values, and the paragraphs
-// after it.
-struct Description
-{
-    QStringList before;
-    QStringList header;
-    QList<QPair<QString, QStringList>> rows;
-    QStringList after;
-};
 
 enum class Kind { Slider, Readout, Button, Picture, Label };
 
@@ -44,7 +34,7 @@ struct Node
     bool focused = false;
     // A picture that is a page of text: what it says, as Qt's text and
     // table interfaces tell it.
-    Description page;
+    InfoDocument page;
 };
 
 // Every control of the window that has a name for a screen reader, in the

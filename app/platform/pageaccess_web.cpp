@@ -215,7 +215,7 @@ private:
             item.set("maximum", node.maximum);
             item.set("value", node.value);
             item.set("text", node.text.toStdString());
-            const PageAccess::Description &description = node.page;
+            const InfoDocument &description = node.page;
             val rows = val::array();
             if (!description.rows.isEmpty()) {
                 for (const auto &[name, values] : description.rows) {

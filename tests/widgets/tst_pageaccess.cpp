@@ -147,9 +147,9 @@ void TestPageAccess::infoPageIsReadAsItsTextAndTable()
     const QList<PageAccess::Node> nodes = PageAccess::nodesOf(form.get());
     const PageAccess::Node *info = find(nodes, Kind::Picture, QStringLiteral("Erklärung und Tabelle der Elemente"));
     QVERIFY(info);
-    const PageAccess::Description &description = info->page;
+    const InfoDocument &description = info->page;
     QCOMPARE(description.header, (QStringList{"Element", "Wellenlänge in nm"}));
-    const QList<QPair<QString, QStringList>> expected = {
+    const QList<InfoDocument::Row> expected = {
         {"Wasserstoff (H)", {"656,28 (Hα)", "486,13 (Hβ)", "434,05 (Hγ)", "410,17 (Hδ)"}},
         {"Natrium (Na)", {"589,59", "588,99"}},
         {"Magnesium (Mg)", {"552,8", "528,80", "517,27und 516,73"}},
