@@ -2,19 +2,7 @@
 
 #include <QLocale>
 
-#include <cmath>
-
 namespace Calibration {
-
-int overviewColumn(int pixel)
-{
-    return static_cast<int>(std::nearbyint(pixel / 3.0));
-}
-
-int pixelAtOverviewColumn(int column)
-{
-    return 3 * column;
-}
 
 long double wavelength(int pixel)
 {

@@ -1,4 +1,5 @@
 #include "calibration.h"
+#include "formlayout.h"
 
 #include <QLocale>
 #include <QTest>
@@ -40,7 +41,7 @@ void TestCalibration::wavelengthTextIsExactDecimal()
 {
     QFETCH(QLocale, locale);
     const QChar separator = Calibration::decimalSeparatorOf(locale);
-    for (int p = Calibration::FirstPixel; p <= Calibration::LastPixel; ++p) {
+    for (int p = FormLayout::FirstPixel; p <= FormLayout::LastPixel; ++p) {
         const QString text = Calibration::wavelengthText(p, separator);
         if (text != exactWavelength(p, separator))
             QFAIL(qPrintable(QStringLiteral("p = %1: got %2, want %3")
@@ -51,8 +52,8 @@ void TestCalibration::wavelengthTextIsExactDecimal()
 
 void TestCalibration::overviewColumnIsRoundedThird()
 {
-    for (int p = Calibration::FirstPixel; p <= Calibration::LastPixel; ++p)
-        QCOMPARE(Calibration::overviewColumn(p), (p + 1) / 3);
+    for (int p = FormLayout::FirstPixel; p <= FormLayout::LastPixel; ++p)
+        QCOMPARE(FormLayout::overviewColumn(p), (p + 1) / 3);
 }
 
 // Every column that shows a marker leads back to a pixel marked in it, away
@@ -60,18 +61,18 @@ void TestCalibration::overviewColumnIsRoundedThird()
 // just beyond lead beyond the range.
 void TestCalibration::pixelAtOverviewColumnIsMiddleOfItsColumn()
 {
-    const int first = Calibration::overviewColumn(Calibration::FirstPixel);
-    const int last = Calibration::overviewColumn(Calibration::LastPixel);
+    const int first = FormLayout::overviewColumn(FormLayout::FirstPixel);
+    const int last = FormLayout::overviewColumn(FormLayout::LastPixel);
     for (int column = first; column <= last; ++column) {
-        const int p = Calibration::pixelAtOverviewColumn(column);
-        QVERIFY2(p >= Calibration::FirstPixel && p <= Calibration::LastPixel, qPrintable(QString::number(column)));
-        QCOMPARE(Calibration::overviewColumn(p), column);
+        const int p = FormLayout::pixelAtOverviewColumn(column);
+        QVERIFY2(p >= FormLayout::FirstPixel && p <= FormLayout::LastPixel, qPrintable(QString::number(column)));
+        QCOMPARE(FormLayout::overviewColumn(p), column);
         for (int neighbour : {p - 1, p + 1})
-            if (neighbour >= Calibration::FirstPixel && neighbour <= Calibration::LastPixel)
-                QCOMPARE(Calibration::overviewColumn(neighbour), column);
+            if (neighbour >= FormLayout::FirstPixel && neighbour <= FormLayout::LastPixel)
+                QCOMPARE(FormLayout::overviewColumn(neighbour), column);
     }
-    QVERIFY(Calibration::pixelAtOverviewColumn(first - 1) < Calibration::FirstPixel);
-    QVERIFY(Calibration::pixelAtOverviewColumn(last + 1) > Calibration::LastPixel);
+    QVERIFY(FormLayout::pixelAtOverviewColumn(first - 1) < FormLayout::FirstPixel);
+    QVERIFY(FormLayout::pixelAtOverviewColumn(last + 1) > FormLayout::LastPixel);
 }
 
 void TestCalibration::decimalSeparatorFollowsLocale_data()

@@ -2,7 +2,7 @@
 
 #include "formfixture.h"
 
-#include "calibration.h"
+#include "formlayout.h"
 #include "updateview.h"
 
 #include <QPointingDevice>
@@ -26,7 +26,7 @@ enum class Input { Mouse, Touch };
 // scroll bar's range beyond the picture's ends.
 int positionPressedAt(int column)
 {
-    return std::clamp(Calibration::pixelAtOverviewColumn(column), Calibration::FirstPixel, Calibration::LastPixel);
+    return std::clamp(FormLayout::pixelAtOverviewColumn(column), FormLayout::FirstPixel, FormLayout::LastPixel);
 }
 
 } // namespace
@@ -104,9 +104,9 @@ void TestOverviewPress::release(Input input, int column, int row)
 void TestOverviewPress::verifyPressedView(int column)
 {
     const int p = positionPressedAt(column);
-    if (column >= Calibration::overviewColumn(Calibration::FirstPixel)
-        && column <= Calibration::overviewColumn(Calibration::LastPixel))
-        QCOMPARE(Calibration::overviewColumn(p), column);
+    if (column >= FormLayout::overviewColumn(FormLayout::FirstPixel)
+        && column <= FormLayout::overviewColumn(FormLayout::LastPixel))
+        QCOMPARE(FormLayout::overviewColumn(p), column);
     verifyView(p);
 }
 
@@ -211,10 +211,10 @@ void TestOverviewPress::dragBeyondThePictureClamps_data()
     const int width = overviewWidth;
     for (const auto &[inputName, input] : {std::pair("mouse", Input::Mouse), std::pair("touch", Input::Touch)}) {
         QTest::addRow("%s, out on the left", inputName)
-            << input << QList<int>{3, 1, 0, -1, -2, -150, -1, 0, 2} << Calibration::FirstPixel;
+            << input << QList<int>{3, 1, 0, -1, -2, -150, -1, 0, 2} << FormLayout::FirstPixel;
         QTest::addRow("%s, out on the right", inputName)
             << input << QList<int>{width - 3, width - 1, width, width + 1, width + 2, width + 150, width + 1, width - 2}
-            << Calibration::LastPixel;
+            << FormLayout::LastPixel;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include "formfixture.h"
 
-#include "calibration.h"
+#include "formlayout.h"
 
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -115,12 +115,12 @@ void TestTouchCancel::cancelledDragStaysWhereTheFingerWas()
     for (int column : {203, 206, 210})
         QTest::touchEvent(form.get(), touchScreen.get()).move(0, place(column));
     cancelTouch();
-    verifyView(Calibration::pixelAtOverviewColumn(210));
+    verifyView(FormLayout::pixelAtOverviewColumn(210));
 
     QTest::touchEvent(form.get(), touchScreen.get()).press(0, place(50));
-    verifyView(Calibration::pixelAtOverviewColumn(50));
+    verifyView(FormLayout::pixelAtOverviewColumn(50));
     QTest::touchEvent(form.get(), touchScreen.get()).release(0, place(50));
-    verifyView(Calibration::pixelAtOverviewColumn(50));
+    verifyView(FormLayout::pixelAtOverviewColumn(50));
 }
 
 KELVARO_TEST_MAIN(TestTouchCancel)

@@ -11,7 +11,7 @@ find_file(KELVARO_QTBASE_DE qtbase_de.qm
     PATHS ${QT_HOST_PATH}/share/qt6/translations NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 set_source_files_properties(${KELVARO_QTBASE_DE} PROPERTIES QT_RESOURCE_ALIAS translations/qtbase_de.qm)
 
-qt_add_resources(kelvaroui broughtfiles
+qt_add_resources(kelvaroplatform broughtfiles
     PREFIX /
     FILES ${regularFont} ${boldFont} ${KELVARO_QTBASE_DE}
     OPTIONS --format-version 1

@@ -1,5 +1,12 @@
-# The Windows build's own settings, cross-built with MinGW-w64.
-#
+# The Windows build's own settings, cross-built with MinGW-w64: the program,
+# its widget tests and its packages; the generators and the Linux packages
+# belong to the build for this machine.
+set(platformPlugin QWindowsIntegrationPlugin)
+include(${PROJECT_SOURCE_DIR}/cmake/staticqt.cmake)
+set(KELVARO_PRODUCT_FOLDERS packaging/windows)
+set(KELVARO_BENCH_FOLDERS "")
+set(KELVARO_TEST_FOLDERS tests/windows)
+
 # One kelvaro.exe with nothing beside it: the C++ and thread runtimes are
 # linked in. MinGW's stack protector and fortified calls live in libssp,
 # which the compiler driver links when it sees the flag at link time too.
@@ -10,4 +17,3 @@
 # so it stays off here.
 add_link_options(-static -s -fstack-protector-strong LINKER:--no-insert-timestamp)
 
-include(${CMAKE_CURRENT_LIST_DIR}/hostgenerators.cmake)

@@ -1,5 +1,12 @@
-# The web build's own settings, cross-built with Debian's emscripten.
-#
+# The web build's own settings, cross-built with Debian's emscripten: the
+# page, the tests that load it in browsers of this machine, and the
+# benchmark's empty page.
+set(platformPlugin QWasmIntegrationPlugin)
+include(${PROJECT_SOURCE_DIR}/cmake/staticqt.cmake)
+set(KELVARO_PRODUCT_FOLDERS packaging/web)
+set(KELVARO_BENCH_FOLDERS bench/web)
+set(KELVARO_TEST_FOLDERS tests/web)
+
 # An error that escapes an event handler reaches the program's safety net
 # (TApplication::notify), as on the desktop. Emscripten throws but never
 # catches unless told, and Qt's settings for programs (on its Platform
@@ -24,7 +31,6 @@ add_link_options("SHELL:-s DYNAMIC_EXECUTION=0" "SHELL:-s ENVIRONMENT=web")
 # loading: a fifth fewer bytes to fetch.
 add_link_options(-Oz)
 
-include(${CMAKE_CURRENT_LIST_DIR}/hostgenerators.cmake)
 
 # kelvaro_web_program(TARGET): the page's loader starts each program by the
 # one name that Qt 6.4 gives every program's start function; later Qts name

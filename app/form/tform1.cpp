@@ -6,6 +6,7 @@
 #include "tbitmap.h"
 #include "tjpegimage.h"
 #include "calibration.h"
+#include "formlayout.h"
 #include "restoredbounds.h"
 #include "tpaintbox.h"
 #include "tscrollbar.h"
@@ -20,10 +21,6 @@
 TForm1 *Form1 = nullptr;
 
 namespace {
-
-// Outer bounds, frame included, when the window is neither maximized nor
-// minimized.
-constexpr QRect NormalBounds(52, 126, 1179, 1000);
 
 // The layout keeps font sizes in pixels, which a .ui file cannot say: they
 // travel as a dynamic property and are applied once the widgets exist.
@@ -49,6 +46,9 @@ TForm1::TForm1(QWidget *parent)
 {
     Form1 = this;
     ui->setupUi(this);
+    ui->FormContents->setMinimumSize(FormLayout::Size);
+    ui->ScrollBar1->setRange(FormLayout::FirstPixel, FormLayout::LastPixel);
+    ui->ScrollBar1->setValue(FormLayout::StartPixel);
     // The scroll area makes its content fill its background, and a content
     // that does is moved by copying its pixels, which at a fractional scale
     // leaves device pixels of the old place behind. Without the fill the
@@ -66,7 +66,7 @@ TForm1::TForm1(QWidget *parent)
     ui->FormScrollArea->setHorizontalScrollBar(horizontal);
     ui->FormScrollArea->setVerticalScrollBar(vertical);
     applyPixelFontSizes(this);
-    new RestoredBounds(this, NormalBounds);
+    new RestoredBounds(this, FormLayout::NormalBounds);
     ui->Image1->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/overview.pixels")));
     ui->Image3->setPicture(TBitmap::fromPixelResource(QStringLiteral(":/magnifier.pixels")));
     ui->Image2->setPicture(TJPEGImage::fromResource(QStringLiteral(":/info.jpg")));
@@ -110,7 +110,7 @@ void TForm1::ScrollBar1Change()
 // it everywhere; the scroll bar keeps the keyboard.
 void TForm1::PaintBox1Press(int column)
 {
-    ui->ScrollBar1->setValue(Calibration::pixelAtOverviewColumn(column));
+    ui->ScrollBar1->setValue(FormLayout::pixelAtOverviewColumn(column));
 }
 
 // The keys cannot move the position until Tab reaches the scroll bar; a
