@@ -66,10 +66,10 @@ InfoDocumentAccessible::InfoDocumentAccessible(QWidget *image)
     const qsizetype tableLine = m_document.tableLine();
     for (int line = 0; line < m_lines.size(); ++line) {
         if (line == tableLine) {
-            m_table = new InfoTableAccessible(this, line);
+            m_table = new InfoTableAccessible(this, this, line);
             m_children.append(QAccessible::registerAccessibleInterface(m_table));
         } else if (tableLine < 0 || line <= tableLine || line > tableLine + m_document.rows.size()) {
-            m_children.append(QAccessible::registerAccessibleInterface(new InfoParagraphAccessible(this, line)));
+            m_children.append(QAccessible::registerAccessibleInterface(new InfoParagraphAccessible(this, this, line)));
         }
     }
     new ReadingKeys(image, this);
@@ -126,6 +126,8 @@ QAccessible::State InfoDocumentAccessible::state() const
         state.focused = false;
     return state;
 }
+
+bool InfoDocumentAccessible::isPageHidden() const { return state().invisible; }
 
 int InfoDocumentAccessible::childCount() const
 {

@@ -2,6 +2,7 @@
 
 #include "accessibletext.h"
 #include "infodocument.h"
+#include "infolines.h"
 
 #include <QAccessibleWidget>
 #include <QList>
@@ -14,7 +15,7 @@ class InfoTableAccessible;
 // reader runs, the document takes the keyboard: Up and Down go from
 // paragraph to paragraph and into the table, where the arrows go from cell
 // to cell; the caret follows, so that reading on starts at the place.
-class InfoDocumentAccessible : public QAccessibleWidget, public AccessibleText
+class InfoDocumentAccessible : public QAccessibleWidget, public AccessibleText, public InfoLines
 {
 public:
     explicit InfoDocumentAccessible(QWidget *image);
@@ -24,12 +25,12 @@ public:
     // Takes the keyboard to the start of the page, while a screen reader runs.
     static void startReading(QWidget *image);
 
-    const InfoDocument &document() const { return m_document; }
-    QString lineText(int line) const { return m_lines.value(line); }
+    const InfoDocument &document() const override { return m_document; }
+    QString lineText(int line) const override { return m_lines.value(line); }
     // The part of the picture where a line of the page's text stands.
-    QRect lineRect(int line) const;
-    // The table's cell that has the reading place, or nullptr.
-    QAccessibleInterface *focusedCell() const;
+    QRect lineRect(int line) const override;
+    QAccessibleInterface *focusedCell() const override;
+    bool isPageHidden() const override;
 
     QAccessible::State state() const override;
     using QAccessibleWidget::text;

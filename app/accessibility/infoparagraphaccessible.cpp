@@ -1,15 +1,15 @@
 #include "infoparagraphaccessible.h"
 
-#include "infodocumentaccessible.h"
+#include "infolines.h"
 
-InfoParagraphAccessible::InfoParagraphAccessible(InfoDocumentAccessible *document, int line)
-    : ChildAccessible(document)
-    , m_document(document)
+InfoParagraphAccessible::InfoParagraphAccessible(QAccessibleInterface *parent, const InfoLines *page, int line)
+    : ChildAccessible(parent)
+    , m_page(page)
     , m_line(line)
 {
 }
 
-QRect InfoParagraphAccessible::rect() const { return m_document->lineRect(m_line); }
+QRect InfoParagraphAccessible::rect() const { return m_page->lineRect(m_line); }
 QAccessible::Role InfoParagraphAccessible::role() const { return QAccessible::Paragraph; }
 
 QAccessible::State InfoParagraphAccessible::state() const
@@ -17,7 +17,7 @@ QAccessible::State InfoParagraphAccessible::state() const
     QAccessible::State state;
     state.readOnly = true;
     state.multiLine = true;
-    state.invisible = m_document->state().invisible;
+    state.invisible = m_page->isPageHidden();
     return state;
 }
 
@@ -31,7 +31,7 @@ void InfoParagraphAccessible::setCursorPosition(int) {}
 
 QString InfoParagraphAccessible::wholeText() const
 {
-    return m_document->lineText(m_line);
+    return m_page->lineText(m_line);
 }
 
 QRect InfoParagraphAccessible::screenRect() const

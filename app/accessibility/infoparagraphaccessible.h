@@ -3,13 +3,13 @@
 #include "accessibletext.h"
 #include "childaccessible.h"
 
-class InfoDocumentAccessible;
+class InfoLines;
 
 // One paragraph of the info page's text.
 class InfoParagraphAccessible : public ChildAccessible, public AccessibleText
 {
 public:
-    InfoParagraphAccessible(InfoDocumentAccessible *document, int line);
+    InfoParagraphAccessible(QAccessibleInterface *parent, const InfoLines *page, int line);
 
     using ChildAccessible::text;
     QRect rect() const override;
@@ -26,6 +26,6 @@ protected:
     QRect screenRect() const override;
 
 private:
-    InfoDocumentAccessible *m_document;
+    const InfoLines *m_page;
     int m_line;
 };

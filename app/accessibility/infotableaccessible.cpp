@@ -1,6 +1,6 @@
 #include "infotableaccessible.h"
 
-#include "infodocumentaccessible.h"
+#include "infolines.h"
 
 namespace {
 
@@ -23,16 +23,16 @@ constexpr QAccessible::Role ElementRole = QAccessible::RowHeader;
 
 } // namespace
 
-InfoTableAccessible::InfoTableAccessible(InfoDocumentAccessible *document, int line)
-    : ChildAccessible(document)
-    , m_document(document)
+InfoTableAccessible::InfoTableAccessible(QAccessibleInterface *parent, const InfoLines *page, int line)
+    : ChildAccessible(parent)
+    , m_page(page)
     , m_line(line)
 {
-    const InfoDocument &page = document->document();
+    const InfoDocument &document = page->document();
     for (int column = 0; column < ColumnCount; ++column)
         m_cells.append(new InfoCellAccessible(this, HeaderRow, column));
-    for (int row = 0; row < page.tableRowCount(); ++row) {
-        if (page.nameRowOf(row) == row)
+    for (int row = 0; row < document.tableRowCount(); ++row) {
+        if (document.nameRowOf(row) == row)
             m_cells.append(new InfoCellAccessible(this, row, NameColumn));
         m_cells.append(new InfoCellAccessible(this, row, ValueColumn));
     }
@@ -61,8 +61,8 @@ InfoCellAccessible *InfoTableAccessible::columnHeader(int column) const
 QRect InfoTableAccessible::rowRect(int row) const
 {
     if (row == HeaderRow)
-        return m_document->lineRect(m_line);
-    return m_document->lineRect(int(m_document->document().lineOfRow(row)));
+        return m_page->lineRect(m_line);
+    return m_page->lineRect(int(m_page->document().lineOfRow(row)));
 }
 
 QAccessibleInterface *InfoTableAccessible::child(int index) const { return cellAtIndex(index); }
@@ -88,8 +88,8 @@ QAccessibleInterface *InfoTableAccessible::childAt(int x, int y) const
 
 QRect InfoTableAccessible::rect() const
 {
-    const int elements = int(m_document->document().rows.size());
-    return m_document->lineRect(m_line).united(m_document->lineRect(m_line + elements));
+    const int elements = int(m_page->document().rows.size());
+    return m_page->lineRect(m_line).united(m_page->lineRect(m_line + elements));
 }
 
 QAccessible::Role InfoTableAccessible::role() const { return QAccessible::Table; }
@@ -98,7 +98,7 @@ QAccessible::State InfoTableAccessible::state() const
 {
     QAccessible::State state;
     state.readOnly = true;
-    state.invisible = m_document->state().invisible;
+    state.invisible = m_page->isPageHidden();
     return state;
 }
 
@@ -110,7 +110,7 @@ void *InfoTableAccessible::interface_cast(QAccessible::InterfaceType type)
 
 QAccessibleInterface *InfoTableAccessible::cellAt(int row, int column) const
 {
-    const InfoDocument &page = m_document->document();
+    const InfoDocument &page = m_page->document();
     if (row < 0 || row >= page.tableRowCount() || column < 0 || column >= ColumnCount)
         return nullptr;
     if (column == NameColumn)
@@ -127,17 +127,17 @@ QAccessibleInterface *InfoTableAccessible::summary() const { return nullptr; }
 
 QString InfoTableAccessible::columnDescription(int column) const
 {
-    return m_document->document().header.value(column);
+    return m_page->document().header.value(column);
 }
 
 QString InfoTableAccessible::rowDescription(int row) const
 {
-    const InfoDocument &page = m_document->document();
+    const InfoDocument &page = m_page->document();
     return row >= 0 && row < page.tableRowCount() ? page.rowAt(row).name : QString();
 }
 
 int InfoTableAccessible::columnCount() const { return ColumnCount; }
-int InfoTableAccessible::rowCount() const { return m_document->document().tableRowCount(); }
+int InfoTableAccessible::rowCount() const { return m_page->document().tableRowCount(); }
 int InfoTableAccessible::selectedCellCount() const { return 0; }
 int InfoTableAccessible::selectedColumnCount() const { return 0; }
 int InfoTableAccessible::selectedRowCount() const { return 0; }
@@ -165,7 +165,7 @@ QString InfoCellAccessible::text(QAccessible::Text t) const
 {
     if (t != QAccessible::Name)
         return {};
-    const InfoDocument &page = m_table->document()->document();
+    const InfoDocument &page = m_table->page()->document();
     if (m_row == HeaderRow)
         return page.header.value(m_column);
     int valueIndex = 0;
@@ -181,7 +181,7 @@ QRect InfoCellAccessible::rect() const
     const int half = line.width() / ColumnCount;
     QRect cell(line.left() + m_column * half, line.top(), half, line.height());
     if (m_column == ValueColumn && m_row != HeaderRow) {
-        const InfoDocument &page = m_table->document()->document();
+        const InfoDocument &page = m_table->page()->document();
         int valueIndex = 0;
         const int count = int(page.rowAt(m_row, &valueIndex).values.size());
         const int width = half / count;
@@ -204,7 +204,7 @@ QAccessible::State InfoCellAccessible::state() const
     state.invisible = m_table->state().invisible;
     if (m_row != HeaderRow) {
         state.focusable = true;
-        state.focused = m_table->document()->focusedCell() == this;
+        state.focused = m_table->page()->focusedCell() == this;
     }
     return state;
 }
@@ -240,7 +240,7 @@ int InfoCellAccessible::rowExtent() const
 {
     if (m_row == HeaderRow || m_column != NameColumn)
         return 1;
-    return m_table->document()->document().rowSpanOf(m_row);
+    return m_table->page()->document().rowSpanOf(m_row);
 }
 
 QAccessibleInterface *InfoCellAccessible::table() const { return m_table; }

@@ -4,7 +4,7 @@
 
 #include <QList>
 
-class InfoDocumentAccessible;
+class InfoLines;
 class InfoCellAccessible;
 
 // The info page's table of elements: a column header over each column, one
@@ -13,10 +13,10 @@ class InfoCellAccessible;
 class InfoTableAccessible : public ChildAccessible, public QAccessibleTableInterface
 {
 public:
-    InfoTableAccessible(InfoDocumentAccessible *document, int line);
+    InfoTableAccessible(QAccessibleInterface *parent, const InfoLines *page, int line);
     ~InfoTableAccessible() override;
 
-    InfoDocumentAccessible *document() const { return m_document; }
+    const InfoLines *page() const { return m_page; }
     int line() const { return m_line; }
     // The cells as children: the column headers first, then row by row.
     InfoCellAccessible *cellAtIndex(int index) const;
@@ -54,7 +54,7 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *event) override;
 
 private:
-    InfoDocumentAccessible *m_document;
+    const InfoLines *m_page;
     int m_line;
     QList<InfoCellAccessible *> m_cells;
     QList<QAccessible::Id> m_ids;
