@@ -11,7 +11,6 @@
 
 namespace {
 
-const char *const DocumentTextProperty = "documentText";
 
 // Hands the keys of the reading place to the document.
 class ReadingKeys : public QObject
@@ -60,7 +59,7 @@ private:
 
 InfoDocumentAccessible::InfoDocumentAccessible(QWidget *image)
     : QAccessibleWidget(image, QAccessible::Document)
-    , m_document(InfoDocument::parse(image->property(DocumentTextProperty).toString()))
+    , m_document(InfoDocument::parse(image->property(TextProperty).toString()))
     , m_lines(m_document.lines())
 {
     const qsizetype tableLine = m_document.tableLine();
@@ -84,7 +83,7 @@ InfoDocumentAccessible::~InfoDocumentAccessible()
 QAccessibleInterface *InfoDocumentAccessible::factory(const QString &className, QObject *object)
 {
     if (className == QLatin1String(TImage::staticMetaObject.className()) && object && object->isWidgetType()
-        && object->property(DocumentTextProperty).isValid())
+        && object->property(TextProperty).isValid())
         return new InfoDocumentAccessible(static_cast<QWidget *>(object));
     return nullptr;
 }

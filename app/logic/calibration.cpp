@@ -21,6 +21,14 @@ QString wavelengthText(int pixel, QChar decimalSeparator)
     return result;
 }
 
+QString relationText(QChar decimalSeparator)
+{
+    const auto number = [decimalSeparator](long double value) {
+        return QString::number(static_cast<double>(value), 'g', 15).replace(QLatin1Char('.'), decimalSeparator);
+    };
+    return QStringLiteral("λ = %1 nm · Pixel + %2 nm").arg(number(Slope), number(Offset));
+}
+
 QChar decimalSeparatorOf(const QLocale &locale)
 {
     const QString separator = locale.decimalPoint();

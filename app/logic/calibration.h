@@ -16,6 +16,10 @@ inline constexpr long double Offset = 388.9538L;
 
 long double wavelength(int pixel);
 
+// The relation as the info page states it: "λ = 0,097019 nm · Pixel +
+// 388,9538 nm" with the given decimal separator.
+QString relationText(QChar decimalSeparator);
+
 // General number format with 15 significant digits: no trailing zeros, no
 // exponent for these magnitudes, the given decimal separator.
 QString wavelengthText(int pixel, QChar decimalSeparator);

@@ -2,6 +2,8 @@
 
 #include "announcement.h"
 #include "formfixture.h"
+
+#include "calibration.h"
 #include "infodocument.h"
 #include "infodocumentaccessible.h"
 
@@ -171,6 +173,8 @@ void TestInfoDocument::pageIsADocumentWithATable()
     QVERIFY(whole.startsWith(FirstParagraph));
     QVERIFY(whole.contains(QStringLiteral("\nWasserstoff (H): 656,28 (Hα); 486,13 (Hβ); 434,05 (Hγ); 410,17 (Hδ)\n")));
     QVERIFY(whole.endsWith(QStringLiteral("+ 388,9538 nm zugeordnet.")));
+    // The page states the calibration that the program computes with.
+    QVERIFY(whole.contains(Calibration::relationText(QLatin1Char(','))));
     int start = -1;
     int end = -1;
     QCOMPARE(text->textAtOffset(1, QAccessible::LineBoundary, &start, &end), first->text(0, -1) + QLatin1Char('\n'));

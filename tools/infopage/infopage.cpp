@@ -1,5 +1,7 @@
 #include "infopage.h"
 
+#include "calibration.h"
+
 #include <QColor>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -69,8 +71,7 @@ const TextLine kFootnote[] = {
                 "Sonnenlinien von C. E. Moore,"},
     {883, true, "M. G. J. Minnaert und J. Houtgast (NBS Monograph 61, 1966; digitalisiert von "
                 "A. Pietrow, 2026). Jedem Pixel ist"},
-    {903, false, "dabei die Wellenlänge nach der linearen Eichung λ = 0,097019 nm · Pixel + "
-                 "388,9538 nm zugeordnet."},
+    {903, false, "dabei die Wellenlänge nach der linearen Eichung %1 zugeordnet."},
 };
 
 struct TableGroup
@@ -126,9 +127,13 @@ QImage InfoPage::render() const
     for (const TextLine &line : kParagraph)
         drawLine(painter, kTextLeft, line.top, QString::fromUtf8(line.text), kBodyPixelSize,
                  kBodyCapHeight, line.justified);
-    for (const TextLine &line : kFootnote)
-        drawLine(painter, kTextLeft, line.top, QString::fromUtf8(line.text), kFootnotePixelSize,
+    for (const TextLine &line : kFootnote) {
+        QString text = QString::fromUtf8(line.text);
+        if (text.contains(QLatin1String("%1")))
+            text = text.arg(Calibration::relationText(QLatin1Char(',')));
+        drawLine(painter, kTextLeft, line.top, text, kFootnotePixelSize,
                  kFootnoteCapHeight, line.justified);
+    }
 
     drawTable(painter);
     return page;

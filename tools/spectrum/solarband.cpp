@@ -2,6 +2,8 @@
 
 #include "markedlines.h"
 
+#include "calibration.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,8 +12,8 @@
 namespace {
 
 // The program's calibration: wavelength in nm at magnifier column p.
-constexpr double kNmPerColumn = 0.097019;
-constexpr double kNmAtColumn0 = 388.9538;
+constexpr double kNmPerColumn = static_cast<double>(Calibration::Slope);
+constexpr double kNmAtColumn0 = static_cast<double>(Calibration::Offset);
 
 // The instrument smears every line to about two columns.
 constexpr double kInstrumentFwhmColumns = 2.2;
