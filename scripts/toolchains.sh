@@ -7,8 +7,11 @@
 # program's libjpeg is the libjpeg-turbo that Qt's source carries and builds
 # for its own image reader: one libjpeg in the program, and no second source
 # to fetch.
-# Source it after scripts/setup.sh. toolchain TARGET builds one and sets
-# TOOLCHAIN_PREFIX; windows_build and web_build build Kelvaro with them.
+# Source it after scripts/setup.sh, whose setup_failed ends every failure
+# here. toolchain TARGET builds one, toolchain_prefix TARGET prints its
+# folder; windows_build and web_build build Kelvaro with them. A function
+# that prints its result ends only its own command substitution when it
+# fails, so its callers end too (|| exit): not every caller runs under set -e.
 
 WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build dpkg-dev wine wine64 msitools wixl"
 WEB_PACKAGES="emscripten nodejs ninja-build dpkg-dev"
@@ -56,16 +59,23 @@ QT_WINDOWS_OPTIONS="-DQT_QMAKE_TARGET_MKSPEC=win32-g++"
 # program's link is: a page's code is fetched before anything shows.
 QT_WEB_OPTIONS="-DQT_QMAKE_TARGET_MKSPEC=wasm-emscripten -DFEATURE_thread=OFF -DFEATURE_optimize_size=ON"
 
-toolchain_failed() {
-    echo "kelvaro toolchain: $*" >&2
-    exit 1
-}
-
 # The Debian version of a source package, as the installed binary package
 # names it.
 source_version() {
     dpkg-query -W -f='${source:Version}' "$1" 2>/dev/null ||
-        toolchain_failed "$1 is not installed; run scripts/setup first"
+        setup_failed "$1 is not installed; run scripts/setup first"
+}
+
+# The Debian version of this machine's Qt.
+qt_version() {
+    source_version qt6-base-dev
+}
+
+# Where the CMake files of this machine's Qt lie, for the cross-builds that
+# run its tools. Debian's "build" machine is the one that runs the build,
+# which Qt calls the host.
+host_qt_cmake_dir() {
+    echo "/usr/lib/$(dpkg-architecture -qDEB_BUILD_MULTIARCH)/cmake"
 }
 
 # Fetches a source package of exactly this version through apt, with a
@@ -87,87 +97,111 @@ fetch_source() {
         -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir" \
         -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache= -o APT::Sandbox::User="$(id -un)"
     apt-get "$@" -q update >"$apt_dir/update.log" 2>&1 ||
-        toolchain_failed "apt-get update for the source lists failed (see $apt_dir/update.log); check the network, then run this again"
+        setup_failed "apt-get update for the source lists failed (see $apt_dir/update.log); check the network, then run this again"
     mkdir -p "$into"
     (cd "$into" && apt-get "$@" -q source "$package=$version") >"$into.log" 2>&1 ||
-        toolchain_failed "apt-get source $package=$version failed (see $into.log); the archive may no longer hold this version: upgrade the system's packages, then run this again"
+        setup_failed "apt-get source $package=$version failed (see $into.log); the archive may no longer hold this version: upgrade the system's packages, then run this again"
 }
 
-# Sets QT_SOURCE to the unpacked source of this machine's Qt, fetching it
-# the first time.
+# qt_source_folder VERSION: the folder of that Qt's source package in the
+# cache, as apt-get source leaves it: the unpacked source beside the
+# tarballs it was unpacked from.
+qt_source_folder() {
+    echo "$TOOLCHAIN_CACHE/source-qt6-base-${1#*:}"
+}
+
+# qt_source VERSION: sets QT_SOURCE to the unpacked and patched source of
+# that Qt, fetching it the first time.
 qt_source() {
-    qt_version=$(source_version qt6-base-dev)
-    sources="$TOOLCHAIN_CACHE/source-qt6-base-${qt_version#*:}"
+    source_qt=$1
+    sources=$(qt_source_folder "$source_qt")
     if [ ! -d "$sources" ]; then
         rm -rf "$sources.part"
-        fetch_source qt6-base "$qt_version" "$sources.part"
+        fetch_source qt6-base "$source_qt" "$sources.part"
         mv "$sources.part" "$sources"
     fi
     QT_SOURCE=$(find "$sources" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-    patch_qt_source
+    patch_qt_source "$QT_SOURCE" "$source_qt"
 }
 
-# Our changes to Qt, one folder of them for each Qt version
-# (scripts/qtpatches/6.4 for 6.4.x), applied once to the unpacked source
-# that both targets build from; the options' digest takes them in, so that
-# a new one builds each toolchain anew.
+# qt_patches VERSION: the folder of our changes to that Qt, one for each
+# minor version (scripts/qtpatches/6.4 for 6.4.x). Each change begins with
+# a note on why, up to its first line that starts with "--- "; from there
+# on it is the change itself, which alone goes into the options' digest, so
+# that a new or mended change builds each toolchain anew and a mended note
+# does not.
 qt_patches() {
-    qt_version=$(source_version qt6-base-dev)
-    minor=$(echo "${qt_version#*:}" | cut -d. -f1,2)
-    QT_PATCHES="$ROOT/scripts/qtpatches/$minor"
-    [ -d "$QT_PATCHES" ] || toolchain_failed "no folder of Qt changes for Qt $minor (scripts/qtpatches/$minor)"
+    patches_minor=$(echo "${1#*:}" | cut -d. -f1,2)
+    [ -d "$ROOT/scripts/qtpatches/$patches_minor" ] ||
+        setup_failed "no folder of Qt changes for Qt $patches_minor (scripts/qtpatches/$patches_minor)"
+    echo "$ROOT/scripts/qtpatches/$patches_minor"
 }
 
+# qt_patch TREE CHANGE [patch options...]: applies one of our changes to a
+# tree of Qt's source, or with --dry-run tells whether it would apply.
+qt_patch() {
+    patch_tree=$1 patch_change=$2
+    shift 2
+    patch -d "$patch_tree" -p1 -s "$@" <"$patch_change"
+}
+
+# patch_qt_source SOURCE VERSION: applies our changes for that Qt to its
+# unpacked source, each once: one already applied is left as it is.
 patch_qt_source() {
-    qt_patches
-    for change in "$QT_PATCHES"/*.patch; do
-        patch -d "$QT_SOURCE" -p1 -R -s -f --dry-run <"$change" >/dev/null 2>&1 && continue
-        patch -d "$QT_SOURCE" -p1 -N -s <"$change" ||
-            toolchain_failed "$(basename "$change") does not apply to Qt $qt_version; mend it for this version"
+    patches=$(qt_patches "$2") || exit 1
+    for change in "$patches"/*.patch; do
+        qt_patch "$1" "$change" -R -f --dry-run >/dev/null 2>&1 && continue
+        qt_patch "$1" "$change" -N ||
+            setup_failed "${change#"$ROOT/"} does not apply to Qt $2 (in $1); mend it for this version"
     done
 }
 
-# Runs a long build step with its output in a log, telling every minute how
-# far it is. It looks every second whether the step is over, so that no
-# step waits out the rest of a minute once it is done.
+# logged STARTED LOG WHAT COMMAND...: runs a long build step with its output
+# in LOG, telling every minute how far it is and how long since STARTED (in
+# seconds since 1970). It looks every second whether the step is over, so
+# that no step waits out the rest of a minute once it is done.
 logged() {
-    log=$1 what=$2
-    shift 2
+    since=$1 log=$2 what=$3
+    shift 3
     "$@" >"$log" 2>&1 &
     step=$!
     next=$(($(date +%s) + 60))
     while kill -0 "$step" 2>/dev/null; do
         sleep 1
         if [ "$(date +%s)" -ge "$next" ] && kill -0 "$step" 2>/dev/null; then
-            echo "  $what: $(grep -ao '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1) $(($(date +%s) - started)) s"
+            echo "  $what: $(grep -ao '^\[[0-9]*/[0-9]*\]' "$log" | tail -n 1) $(($(date +%s) - since)) s"
             next=$((next + 60))
         fi
     done
-    wait "$step" || toolchain_failed "$what failed; the end of $log says why. Mend it and run this again; the finished parts are kept"
+    wait "$step" || setup_failed "$what failed; the end of $log says why. Mend it and run this again; the finished parts are kept"
 }
 
-# The options of one target: Qt's, and its toolchain file's contents.
+# target_options TARGET VERSION: the options of one target for that Qt:
+# Qt's, its toolchain file's contents, and our changes to Qt.
 target_options() {
     case $1 in
     windows) printf '%s\n%s\n' "$QT_COMMON_OPTIONS" "$QT_WINDOWS_OPTIONS"; cat "$ROOT/cmake/mingw-w64.cmake" ;;
     web) printf '%s\n%s\n' "$QT_COMMON_OPTIONS" "$QT_WEB_OPTIONS"; (web_environment && emcc --version | sed -n 1p) ;;
-    *) toolchain_failed "no such target: $1 (windows or web)" ;;
+    *) setup_failed "no such target: $1 (windows or web)" ;;
     esac
-    qt_patches
-    cat "$QT_PATCHES"/*.patch
+    patches=$(qt_patches "$2") || exit 1
+    for change in "$patches"/*.patch; do
+        sed -n '/^--- /,$p' "$change"
+    done
 }
 
-# Sets TOOLCHAIN_PREFIX, the folder of TARGET's toolchain for this
-# machine's Qt and these options; toolchain_ready tells whether it is built.
+# toolchain_prefix TARGET: the folder of TARGET's toolchain for this
+# machine's Qt and these options; toolchain_ready TARGET tells whether it
+# is built.
 toolchain_prefix() {
-    qt_version=$(source_version qt6-base-dev)
-    digest=$(target_options "$1" | sha256sum | cut -c1-12)
-    TOOLCHAIN_PREFIX="$TOOLCHAIN_CACHE/$1-qt-${qt_version#*:}-$digest"
+    prefix_qt=$(qt_version) || exit 1
+    digest=$(target_options "$1" "$prefix_qt" | sha256sum | cut -c1-12)
+    echo "$TOOLCHAIN_CACHE/$1-qt-${prefix_qt#*:}-$digest"
 }
 
 toolchain_ready() {
-    toolchain_prefix "$1"
-    [ -f "$TOOLCHAIN_PREFIX/.complete" ]
+    ready_prefix=$(toolchain_prefix "$1") || exit 1
+    [ -f "$ready_prefix/.complete" ]
 }
 
 # Debian's emscripten as Qt's build expects to find it: through an EMSDK
@@ -190,33 +224,35 @@ toolchain() {
     toolchain_ready "$target" && return 0
 
     started=$(date +%s)
-    echo "Building the $target toolchain once: Qt $qt_version for $target"
-    echo "from Debian's source, into $TOOLCHAIN_PREFIX"
+    built_qt=$(qt_version) || exit 1
+    prefix=$(toolchain_prefix "$target") || exit 1
+    echo "Building the $target toolchain once: Qt $built_qt for $target"
+    echo "from Debian's source, into $prefix"
     echo "(about 30 minutes on two cores; later runs take it from there)."
-    qt_source
+    qt_source "$built_qt"
     # One work folder per target: after a change of options ninja builds
     # again only what the change touches. The features are forgotten first,
     # so that one dropped from the list is no longer left out.
     work="$TOOLCHAIN_CACHE/work-$target"
     mkdir -p "$work"
     case $target in
-    windows) options="-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/mingw-w64.cmake -DKELVARO_WINDOWS_PREFIX=$TOOLCHAIN_PREFIX $QT_WINDOWS_OPTIONS" ;;
+    windows) options="-DCMAKE_TOOLCHAIN_FILE=$ROOT/cmake/mingw-w64.cmake -DKELVARO_WINDOWS_PREFIX=$prefix $QT_WINDOWS_OPTIONS" ;;
     web) web_environment
         options="-DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake $QT_WEB_OPTIONS" ;;
     esac
     # shellcheck disable=SC2086
-    logged "$work/qt-configure.log" "configuring Qt" cmake -U 'FEATURE_*' -S "$QT_SOURCE" -B "$work/qt-build" -G Ninja \
-        -DCMAKE_INSTALL_PREFIX="$TOOLCHAIN_PREFIX" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake $QT_COMMON_OPTIONS $options
-    logged "$work/qt-build.log" "building Qt" cmake --build "$work/qt-build" -j "$(nproc)"
-    logged "$work/qt-install.log" "installing Qt" cmake --install "$work/qt-build"
+    logged "$started" "$work/qt-configure.log" "configuring Qt" cmake -U 'FEATURE_*' -S "$QT_SOURCE" -B "$work/qt-build" -G Ninja \
+        -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="$(host_qt_cmake_dir)" $QT_COMMON_OPTIONS $options
+    logged "$started" "$work/qt-build.log" "building Qt" cmake --build "$work/qt-build" -j "$(nproc)"
+    logged "$started" "$work/qt-install.log" "installing Qt" cmake --install "$work/qt-build"
     # The program carries Qt and libjpeg-turbo, so it carries their licences.
-    mkdir -p "$TOOLCHAIN_PREFIX/licences"
-    cp "$QT_SOURCE/debian/copyright" "$TOOLCHAIN_PREFIX/licences/qt6-base.copyright"
-    cp -R "$QT_SOURCE/LICENSES" "$TOOLCHAIN_PREFIX/licences/qt6-base"
+    mkdir -p "$prefix/licences"
+    cp "$QT_SOURCE/debian/copyright" "$prefix/licences/qt6-base.copyright"
+    cp -R "$QT_SOURCE/LICENSES" "$prefix/licences/qt6-base"
     cat "$QT_SOURCE/src/3rdparty/libjpeg/LICENSE" "$QT_SOURCE/src/3rdparty/libjpeg/ijg-license.txt" \
-        >"$TOOLCHAIN_PREFIX/licences/libjpeg-turbo.copyright"
-    touch "$TOOLCHAIN_PREFIX/.complete"
+        >"$prefix/licences/libjpeg-turbo.copyright"
+    touch "$prefix/.complete"
     echo "The $target toolchain is ready after $(($(date +%s) - started)) s."
 }
 
@@ -234,23 +270,23 @@ host_generators() {
         setup_failed "building the picture generators in $ROOT/build failed; the messages above say why"
 }
 
-# cross_build BUILD_DIR CMAKE-ARGS...: configures a cross-build with
-# the toolchain in TOOLCHAIN_PREFIX and builds it. A build folder keeps the
-# Qt it was first configured with in its cache, even when the toolchain has
-# been built anew for another Qt or other options since: then it starts
-# afresh with this one.
+# cross_build BUILD_DIR PREFIX CMAKE-ARGS...: configures a cross-build with
+# the toolchain in PREFIX and builds it. A build folder keeps the Qt it was
+# first configured with in its cache, even when the toolchain has been
+# built anew for another Qt or other options since: then it starts afresh
+# with this one.
 cross_build() {
-    cross_dir=$1
-    shift
+    cross_dir=$1 cross_prefix=$2
+    shift 2
     fresh=--fresh
-    grep -qxF "Qt6_DIR:PATH=$TOOLCHAIN_PREFIX/lib/cmake/Qt6" "$cross_dir/CMakeCache.txt" 2>/dev/null && fresh=""
+    grep -qxF "Qt6_DIR:PATH=$cross_prefix/lib/cmake/Qt6" "$cross_dir/CMakeCache.txt" 2>/dev/null && fresh=""
     cmake $fresh -S "$ROOT" -B "$cross_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_PREFIX_PATH="$TOOLCHAIN_PREFIX" -DQT_HOST_PATH=/usr \
-        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake -DKELVARO_HOST_BUILD="$ROOT/build" \
+        -DCMAKE_PREFIX_PATH="$cross_prefix" -DQT_HOST_PATH=/usr \
+        -DQT_HOST_PATH_CMAKE_DIR="$(host_qt_cmake_dir)" -DKELVARO_HOST_BUILD="$ROOT/build" \
         -DKELVARO_QT_TRIMMED_FEATURES="$(echo $QT_TRIMMED_FEATURES)" "$@" ||
-        toolchain_failed "configuring the build in $cross_dir failed; the messages above say why"
+        setup_failed "configuring the build in $cross_dir failed; the messages above say why"
     cmake --build "$cross_dir" -j "$(nproc)" ||
-        toolchain_failed "the build in $cross_dir failed; the messages above say why"
+        setup_failed "the build in $cross_dir failed; the messages above say why"
 }
 
 # windows_build BUILD_DIR [extra cmake arguments...]: kelvaro.exe, its MSI
@@ -260,8 +296,9 @@ windows_build() {
     shift
     host_generators
     toolchain windows
-    cross_build "$windows_build_dir" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
-        -DKELVARO_WINDOWS_PREFIX="$TOOLCHAIN_PREFIX" "$@"
+    windows_prefix=$(toolchain_prefix windows) || exit 1
+    cross_build "$windows_build_dir" "$windows_prefix" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64.cmake" \
+        -DKELVARO_WINDOWS_PREFIX="$windows_prefix" "$@"
 }
 
 # web_build BUILD_DIR [extra cmake arguments...]: the web page in
@@ -271,7 +308,8 @@ web_build() {
     shift
     host_generators
     toolchain web
+    web_prefix=$(toolchain_prefix web) || exit 1
     web_environment
-    cross_build "$web_build_dir" -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN_PREFIX/lib/cmake/Qt6/qt.toolchain.cmake" \
+    cross_build "$web_build_dir" "$web_prefix" -DCMAKE_TOOLCHAIN_FILE="$web_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake "$@"
 }

@@ -28,10 +28,10 @@ build() {
         ROOT=$1
         . "$2/scripts/setup.sh"
         . "$2/scripts/toolchains.sh"
-        toolchain_prefix windows
-        echo "$TOOLCHAIN_PREFIX" >"$3"
-        mkdir -p "$TOOLCHAIN_PREFIX"
-        touch "$TOOLCHAIN_PREFIX/.complete"
+        prefix=$(toolchain_prefix windows)
+        echo "$prefix" >"$3"
+        mkdir -p "$prefix"
+        touch "$prefix/.complete"
         windows_build "$ROOT/build-windows" -DKELVARO_EXTRA=1' sh "$root" "$REPO" "$scratch/prefix" 2>&1)
     status=$?
 }
