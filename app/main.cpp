@@ -26,6 +26,8 @@ int main(int argc, char *argv[])
     // connection: it waits for its event thread, which waits in libwayland
     // for a read that no other thread will do. The window is gone by now and
     // nothing is left to save, so the process ends without that teardown.
+    // No upstream report known; seen with Qt 6.4, and kept for later Qts,
+    // where it does no harm, until a run on them shows the hang gone.
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
         std::fflush(nullptr);
         std::_Exit(code);

@@ -3,7 +3,11 @@
 #
 # A static Qt links its platform plugins into each program only when
 # their packages are loaded with Qt's own; Debian's Qt source turns that
-# off by default (Qt 6.8), which leaves a program that cannot start.
+# off by default (Qt 6.8), which leaves a program that cannot start. Not a
+# fault of Qt's: upstream offers distributions this switch
+# (codereview.qt-project.org/c/qt/qtbase/+/515440). It stays as long as
+# the toolchains are built from Debian's source; on upstream's default it
+# changes nothing.
 set(QT_SKIP_AUTO_PLUGIN_INCLUSION OFF)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets)
 if(NOT TARGET Qt6::${platformPlugin})

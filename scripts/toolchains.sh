@@ -51,6 +51,7 @@ QT_COMMON_OPTIONS="
 # Windows: Debian's source lacks the tablet library (wintab). Direct2D stays
 # on: without it Qt 6.4 misses the DirectWrite font database in every link.
 # OpenGL stays on too: Qt 6.4's Windows plugin does not build without it.
+# No upstream reports known for either; Qt 6.8 may build without them.
 # The JPEG reader stays on for the libjpeg it brings.
 QT_WINDOWS_OPTIONS="-DQT_QMAKE_TARGET_MKSPEC=win32-g++"
 # The web: one thread, so that any web server serves it without the

@@ -6,8 +6,9 @@
 
 // A read-only text for screen readers: characters, words, sentences, lines
 // (each line of the text is one) and paragraphs, with one attribute run over
-// all of it. Qt's own line edit reports runs of no length, from which a
-// screen reader reads the readout "745" as "74".
+// all of it. Qt's own line edit (Qt 6.4 and 6.8) reports runs of no length,
+// from which a screen reader reads the readout "745" as "74"; no upstream
+// report known.
 class AccessibleText : public QAccessibleTextInterface
 {
 public:

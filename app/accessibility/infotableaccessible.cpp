@@ -14,7 +14,8 @@ constexpr int HeaderRow = -1;
 // for a row header it then takes the row from the index modulo the column
 // count and no column at all (atspiadaptor.cpp, GetRowAtIndex and
 // GetColumnAtIndex). There an element's cell is a cell like the others,
-// and it is still the header of its rows.
+// and it is still the header of its rows. Qt 6.5 and later ask the cell;
+// no upstream report known. The check goes with Qt 6.4.
 #if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
 constexpr QAccessible::Role ElementRole = QAccessible::Cell;
 #else

@@ -13,7 +13,8 @@ namespace {
 // mouse's logical position has a fraction, and the marker for a column
 // covers all of it. Qt's way from device to logical pixels may leave a
 // position on a column's edge a hair short of it (Qt 6.8 at 1.5: 500 comes
-// as 499.99999999999989); no real position lies that close to an edge.
+// as 499.99999999999989; no upstream report known, the rounding in general
+// is QTBUG-96223); no real position lies that close to an edge.
 int columnOf(const QMouseEvent *event)
 {
     constexpr qreal RoundTripSlack = 1e-9;

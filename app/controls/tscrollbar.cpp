@@ -16,7 +16,7 @@ namespace {
 // (arrows, trough halves, thumb) that reach into the device pixels being
 // repainted. Qt's scroll bar draws all of them whatever it repaints, and
 // the arrow buttons cost most. Which part is pressed stays Qt's own
-// business: the style option carries it as before. On a fractionally
+// business: the style option carries it unchanged. On a fractionally
 // scaled screen a part may reach into its neighbour's device pixels, so
 // there every part is drawn.
 class ReachedPartsStyle : public QProxyStyle

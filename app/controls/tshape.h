@@ -6,9 +6,8 @@
 
 class QPainter;
 
-// An unfilled rectangle outline along the control's edges, drawn with a
-// wide pen centred on the outline and clipped to the control, so the frame
-// is one pen width thick on every side.
+// An unfilled rectangle outline along the control's edges, one pen width
+// thick on every side and inside the control, drawn as four fills.
 class TShape : public QWidget
 {
     Q_OBJECT

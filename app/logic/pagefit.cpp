@@ -16,7 +16,8 @@ namespace {
 
 // A device pixel is painted when its centre lies inside what is painted;
 // a little is kept back for Qt 6.4's painter, which takes the device's
-// ratio in steps of 1/65536.
+// ratio in steps of 1/65536 (Qt 6.8 passes it whole; no upstream report
+// known). It may stay after Qt 6.4: it costs nothing.
 constexpr qreal MostUncovered = 0.4;
 
 bool covers(qreal scale, const QSize &page, qreal ratio)

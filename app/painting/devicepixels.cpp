@@ -26,9 +26,11 @@ std::pair<int, int> repaintSpan(qreal scale, int from, int to)
     return {first, last};
 }
 
-// Whether the event may come with a new scale. Since Qt 6.6 a window's scale
-// can change on the same screen: on Wayland the compositor tells a
-// fractional scale only after the first frame, painted at a whole one.
+// Whether the event may come with a new scale. From Qt 6.6 on a window's
+// scale can change on the same screen (QEvent::DevicePixelRatioChange): on
+// Wayland the compositor tells a fractional scale only after the first
+// frame, painted at a whole one. A Qt feature, not a fault; the check for
+// the version goes with Qt 6.4.
 bool changesScale(QEvent::Type type)
 {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)

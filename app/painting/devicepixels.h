@@ -17,7 +17,8 @@ class QWidget;
 // whose centres it covers, a repaint request takes in those whose edges it
 // rounds to. A partial repaint that misses a device pixel of what it
 // changes leaves that pixel as it was, and an inverting marker painted
-// twice over a pixel undoes itself. These helpers keep both in step.
+// twice over a pixel undoes itself. These helpers keep both in step. Qt 6.4
+// and 6.8 alike; upstream the rounding is an open report (QTBUG-96223).
 namespace DevicePixels {
 
 // The device pixels whose centres lie inside rect mapped by toDevice: where
@@ -54,7 +55,8 @@ bool wholeScale(const QWidget *widget);
 // bottom. Unless it is a plain solid rectangle, Qt's raster engine hands a
 // fill of 96 device rows or more to its worker threads, and for a narrow or
 // patterned fill that hand-off costs many times the fill itself; a band
-// stays on the painting thread.
+// stays on the painting thread (Qt 6.4 and 6.8; a matter of speed, with no
+// upstream report).
 constexpr int FillBandRows = 64;
 
 template<typename Fill>
@@ -116,7 +118,8 @@ void paintPerClipRect(QPainter &painter, Paint paint)
 // Fills rect, a line of a frame, in the device pixels that show it. Drawn
 // at less than one device pixel per logical pixel, Qt's fill of a line one
 // pixel wide may fall between device pixel centres and leave a gap in the
-// frame; here it keeps at least the device pixel its middle lies in.
+// frame; here it keeps at least the device pixel its middle lies in (Qt 6.4
+// and 6.8; QTBUG-96223).
 inline void fillShown(QPainter &painter, const QRect &rect, const QBrush &brush)
 {
     const QTransform toDevice = painter.deviceTransform();
@@ -133,7 +136,8 @@ inline void fillShown(QPainter &painter, const QRect &rect, const QBrush &brush)
 // Lets Qt skip painting beneath widget when it paints all of itself, but
 // only on a whole-number scale: at a fractional one Qt may leave a device
 // column or row at the widget's edge to neither the widget nor its parent,
-// and then nothing paints it. The wish is granted anew whenever the widget's
+// and then nothing paints it (Qt 6.4 and 6.8; no upstream report known
+// beyond QTBUG-96223). The wish is granted anew whenever the widget's
 // scale may have changed: on another screen, or on the same one.
 void setOpaque(QWidget *widget, bool opaque);
 

@@ -5,9 +5,8 @@
 class QObject;
 
 // A movement in steps with a pause between them: advance() makes one step
-// and says whether another follows. On a desktop the pauses block, as the
-// program always did, so a click's movement is over before the next input
-// is read. A page must never block: the browser would show only the last
+// and says whether another follows. On a desktop the pauses block, so that
+// a click's movement is over before the next input is read. A page must never block: the browser would show only the last
 // step. There the steps run from a timer that belongs to owner, and glide
 // returns after the first one.
 void glide(QObject *owner, int pauseMs, std::function<bool()> advance);

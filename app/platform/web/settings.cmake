@@ -10,17 +10,20 @@ set(KELVARO_TEST_FOLDERS tests/web)
 # An error that escapes an event handler reaches the program's safety net
 # (TApplication::notify), as on the desktop. Emscripten throws but never
 # catches unless told, and Qt's settings for programs (on its Platform
-# target) tell it not to: the program's code is built to catch, and the
-# link follows it.
+# target, Qt 6.4 and 6.8 as the toolchains build them: QTBUG-110288) tell
+# it not to: the program's code is built to catch, and the link follows it.
+# It can go when the toolchains' Qt is built with exceptions.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 get_target_property(qtLinkOptions Qt6::Platform INTERFACE_LINK_OPTIONS)
 list(TRANSFORM qtLinkOptions REPLACE "DISABLE_EXCEPTION_CATCHING=1" "DISABLE_EXCEPTION_CATCHING=0")
 set_target_properties(Qt6::Platform PROPERTIES INTERFACE_LINK_OPTIONS "${qtLinkOptions}")
 
-# Qt's web plugin carries three typefaces (1.1 MB) for programs that bring
-# none; the program brings its own (broughtfiles_carried.cpp), and the page
-# loads faster without them.
+# Qt's web plugin (Qt 6.4 and 6.8) carries three typefaces (1.1 MB) for
+# programs that bring none, with no switch to leave them out (no upstream
+# report known); the program brings its own (broughtfiles_carried.cpp), and
+# the page loads faster without them. A Qt that names the plugin's resource
+# target otherwise fails here, at configure time.
 set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1 PROPERTIES IMPORTED_OBJECTS_RELEASE "")
 
 # Pages start their programs with the page's own loader (packaging/web),
@@ -31,10 +34,11 @@ add_link_options("SHELL:-s DYNAMIC_EXECUTION=0" "SHELL:-s ENVIRONMENT=web")
 # loading: a fifth fewer bytes to fetch.
 add_link_options(-Oz)
 
-
 # kelvaro_web_program(TARGET): the page's loader starts each program by the
 # one name that Qt 6.4 gives every program's start function; later Qts name
-# it after the target unless told. Call it where TARGET is made: Qt reads
+# it after the target unless told (not a fault of Qt's; it goes with
+# Qt 6.4 if the loader then takes each program's own name). Call it where
+# TARGET is made: Qt reads
 # the name when it finishes that folder's targets.
 function(kelvaro_web_program target)
     set_target_properties(${target} PROPERTIES QT_WASM_EXPORT_NAME createQtAppInstance)
