@@ -33,7 +33,7 @@ protected:
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
             return tabWithinPage(static_cast<QWidget *>(watched), key->key() == Qt::Key_Tab);
-        return key->modifiers() == Qt::NoModifier && m_document->move(key->key());
+        return key->modifiers() == Qt::NoModifier && m_document->moveReadingPlace(key->key());
     }
 
 private:
@@ -59,16 +59,16 @@ private:
 
 InfoDocumentAccessible::InfoDocumentAccessible(QWidget *image)
     : QAccessibleWidget(image, QAccessible::Document)
-    , m_document(InfoDocument::parse(image->property(TextProperty).toString()))
-    , m_lines(m_document.lines())
+    , m_text(image, InfoDocument::parse(image->property(TextProperty).toString()))
 {
-    const qsizetype tableLine = m_document.tableLine();
-    for (int line = 0; line < m_lines.size(); ++line) {
+    const InfoDocument &page = m_text.document();
+    const qsizetype tableLine = page.tableLine();
+    for (int line = 0; line < m_text.lines().size(); ++line) {
         if (line == tableLine) {
-            m_table = new InfoTableAccessible(this, this, line);
+            m_table = new InfoTableAccessible(this, &m_text, line);
             m_children.append(QAccessible::registerAccessibleInterface(m_table));
-        } else if (tableLine < 0 || line <= tableLine || line > tableLine + m_document.rows.size()) {
-            m_children.append(QAccessible::registerAccessibleInterface(new InfoParagraphAccessible(this, this, line)));
+        } else if (tableLine < 0 || line <= tableLine || line > tableLine + page.rows.size()) {
+            m_children.append(QAccessible::registerAccessibleInterface(new InfoParagraphAccessible(this, &m_text, line)));
         }
     }
     new ReadingKeys(image, this);
@@ -95,24 +95,19 @@ void InfoDocumentAccessible::startReading(QWidget *image)
     auto *document = dynamic_cast<InfoDocumentAccessible *>(QAccessible::queryAccessibleInterface(image));
     if (!document)
         return;
-    document->m_row = -1;
+    document->m_text.setReadingCell(-1, 0);
     document->m_line = 0;
     image->setFocusPolicy(Qt::StrongFocus);
     image->setFocus(Qt::OtherFocusReason);
 }
 
-// The picture sets the text in lines of its own; each line of the page's
-// text gets an equal band of the picture, which is near enough to find it.
-QRect InfoDocumentAccessible::lineRect(int line) const
-{
-    return lineBand(rect(), line, int(m_lines.size()));
-}
-
 QAccessibleInterface *InfoDocumentAccessible::focusedCell() const
 {
-    if (!m_table || m_row < 0 || !widget()->hasFocus())
+    const int row = m_text.readingRow();
+    const int column = m_text.readingColumn();
+    if (!m_table || !m_text.isReadingCell(row, column))
         return nullptr;
-    return m_table->cellAt(m_row, m_column);
+    return m_table->cellAt(row, column);
 }
 
 QAccessible::State InfoDocumentAccessible::state() const
@@ -125,8 +120,6 @@ QAccessible::State InfoDocumentAccessible::state() const
         state.focused = false;
     return state;
 }
-
-bool InfoDocumentAccessible::isPageHidden() const { return state().invisible; }
 
 int InfoDocumentAccessible::childCount() const
 {
@@ -163,12 +156,12 @@ int InfoDocumentAccessible::cursorPosition() const
 void InfoDocumentAccessible::setCursorPosition(int position)
 {
     const int line = int(wholeText().left(std::max(0, position)).count(QLatin1Char('\n')));
-    goToParagraph(std::clamp(line, 0, int(m_lines.size()) - 1));
+    goToParagraph(std::clamp(line, 0, int(m_text.lines().size()) - 1));
 }
 
 QString InfoDocumentAccessible::wholeText() const
 {
-    return m_lines.join(QLatin1Char('\n'));
+    return m_text.lines().join(QLatin1Char('\n'));
 }
 
 QRect InfoDocumentAccessible::screenRect() const
@@ -179,15 +172,16 @@ QRect InfoDocumentAccessible::screenRect() const
 int InfoDocumentAccessible::offsetOfLine(int line) const
 {
     int offset = 0;
-    for (int i = 0; i < line && i < m_lines.size(); ++i)
-        offset += int(m_lines[i].size()) + 1;
+    const QStringList &lines = m_text.lines();
+    for (int i = 0; i < line && i < lines.size(); ++i)
+        offset += int(lines[i].size()) + 1;
     return offset;
 }
 
 void InfoDocumentAccessible::goToParagraph(int line)
 {
-    const bool wasInTable = m_row >= 0;
-    m_row = -1;
+    const bool wasInTable = m_text.readingRow() >= 0;
+    m_text.setReadingCell(-1, 0);
     m_line = line;
     if (wasInTable) {
         QAccessibleEvent focus(this, QAccessible::Focus);
@@ -200,10 +194,11 @@ void InfoDocumentAccessible::goToParagraph(int line)
 
 void InfoDocumentAccessible::goToCell(int row, int column)
 {
-    m_row = column == 0 ? m_document.nameRowOf(row) : row;
-    m_column = column;
+    const InfoDocument &page = m_text.document();
+    const int readingRow = column == 0 ? page.nameRowOf(row) : row;
+    m_text.setReadingCell(readingRow, column);
     // Reading on goes from the element's line.
-    m_line = int(m_document.lineOfRow(m_row));
+    m_line = int(page.lineOfRow(readingRow));
     if (QAccessibleInterface *cell = focusedCell()) {
         QAccessibleEvent focus(cell, QAccessible::Focus);
         QAccessible::updateAccessibility(&focus);
@@ -216,20 +211,23 @@ void InfoDocumentAccessible::showLine(int line)
 {
     for (QWidget *parent = widget()->parentWidget(); parent; parent = parent->parentWidget()) {
         if (auto *box = qobject_cast<QScrollArea *>(parent)) {
-            const QRect band = lineRect(line).translated(-rect().topLeft() + widget()->pos());
+            const QRect band = m_text.lineRect(rect(), line).translated(-rect().topLeft() + widget()->pos());
             box->ensureVisible(band.center().x(), band.center().y(), 0, band.height());
             return;
         }
     }
 }
 
-bool InfoDocumentAccessible::move(int key)
+bool InfoDocumentAccessible::moveReadingPlace(int key)
 {
-    const int lastLine = int(m_lines.size()) - 1;
-    const int tableLine = int(m_document.tableLine());
-    const int tableRows = m_document.tableRowCount();
-    const int afterTable = tableLine + int(m_document.rows.size()) + 1;
-    const bool inTable = m_row >= 0;
+    const InfoDocument &page = m_text.document();
+    const int lastLine = int(m_text.lines().size()) - 1;
+    const int tableLine = int(page.tableLine());
+    const int tableRows = page.tableRowCount();
+    const int afterTable = tableLine + int(page.rows.size()) + 1;
+    const int row = m_text.readingRow();
+    const int column = m_text.readingColumn();
+    const bool inTable = row >= 0;
     switch (key) {
     case Qt::Key_Home:
         goToParagraph(0);
@@ -239,9 +237,9 @@ bool InfoDocumentAccessible::move(int key)
         return true;
     case Qt::Key_Down:
         if (inTable) {
-            const int next = m_column == 0 ? m_row + m_document.rowSpanOf(m_row) : m_row + 1;
+            const int next = column == 0 ? row + page.rowSpanOf(row) : row + 1;
             if (next < tableRows)
-                goToCell(next, m_column);
+                goToCell(next, column);
             else if (afterTable <= lastLine)
                 goToParagraph(afterTable);
         } else if (m_table && m_line + 1 == tableLine) {
@@ -252,13 +250,13 @@ bool InfoDocumentAccessible::move(int key)
         return true;
     case Qt::Key_Up:
         if (inTable) {
-            const int previous = m_column == 0 && m_row > 0 ? m_document.nameRowOf(m_row - 1) : m_row - 1;
+            const int previous = column == 0 && row > 0 ? page.nameRowOf(row - 1) : row - 1;
             if (previous >= 0)
-                goToCell(previous, m_column);
+                goToCell(previous, column);
             else if (tableLine > 0)
                 goToParagraph(tableLine - 1);
         } else if (m_table && m_line == afterTable) {
-            goToCell(m_document.nameRowOf(tableRows - 1), 0);
+            goToCell(page.nameRowOf(tableRows - 1), 0);
         } else if (m_line > 0) {
             goToParagraph(m_line - 1);
         }
@@ -266,7 +264,7 @@ bool InfoDocumentAccessible::move(int key)
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (inTable)
-            goToCell(m_row, key == Qt::Key_Left ? 0 : 1);
+            goToCell(row, key == Qt::Key_Left ? 0 : 1);
         return inTable;
     default:
         return false;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "accessibletext.h"
-#include "infodocument.h"
 #include "infolines.h"
 
 #include <QAccessibleWidget>
@@ -15,7 +14,7 @@ class InfoTableAccessible;
 // reader runs, the document takes the keyboard: Up and Down go from
 // paragraph to paragraph and into the table, where the arrows go from cell
 // to cell; the caret follows, so that reading on starts at the place.
-class InfoDocumentAccessible : public QAccessibleWidget, public AccessibleText, public InfoLines
+class InfoDocumentAccessible : public QAccessibleWidget, public AccessibleText
 {
 public:
     explicit InfoDocumentAccessible(QWidget *image);
@@ -28,12 +27,8 @@ public:
     // Takes the keyboard to the start of the page, while a screen reader runs.
     static void startReading(QWidget *image);
 
-    const InfoDocument &document() const override { return m_document; }
-    QString lineText(int line) const override { return m_lines.value(line); }
-    // The part of the picture where a line of the page's text stands.
-    QRect lineRect(int line) const override;
-    QAccessibleInterface *focusedCell() const override;
-    bool isPageHidden() const override;
+    // The table's cell that has the reading place, or nullptr.
+    QAccessibleInterface *focusedCell() const;
 
     QAccessible::State state() const override;
     using QAccessibleWidget::text;
@@ -48,7 +43,7 @@ public:
     void setCursorPosition(int position) override;
 
     // A key while the document has the keyboard; true if it moved the place.
-    bool move(int key);
+    bool moveReadingPlace(int key);
 
 protected:
     QString wholeText() const override;
@@ -60,11 +55,8 @@ private:
     void showLine(int line);
     int offsetOfLine(int line) const;
 
-    InfoDocument m_document;
-    QStringList m_lines;
+    InfoLines m_text;
     QList<QAccessible::Id> m_children;
     InfoTableAccessible *m_table = nullptr;
     int m_line = 0;
-    int m_row = -1;
-    int m_column = 0;
 };

@@ -4,21 +4,39 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
-class QAccessibleInterface;
+class QWidget;
 
-// What the paragraphs and the table of the info page's document read from
-// the document: the page, its lines of text, where each line stands, and
-// the table's cell that has the reading place (or nullptr).
+// The info page's text as its document and the document's parts read it:
+// the page taken apart, its lines, where each line stands in the picture,
+// and the reading place, which the document moves.
 class InfoLines
 {
 public:
-    virtual ~InfoLines() = default;
+    InfoLines(QWidget *image, InfoDocument document);
 
-    virtual const InfoDocument &document() const = 0;
-    virtual QString lineText(int line) const = 0;
-    virtual QRect lineRect(int line) const = 0;
-    virtual QAccessibleInterface *focusedCell() const = 0;
-    // Whether the page is hidden, and its parts with it.
-    virtual bool isPageHidden() const = 0;
+    const InfoDocument &document() const { return m_document; }
+    const QStringList &lines() const { return m_lines; }
+    QString lineText(int line) const { return m_lines.value(line); }
+
+    // The picture sets the text in lines of its own; each line of the
+    // page's text gets an equal band of the page's rectangle, which is near
+    // enough to find it.
+    QRect lineRect(const QRect &page, int line) const;
+
+    // The table's cell that has the reading place; row -1 while the place
+    // is in the text.
+    int readingRow() const { return m_row; }
+    int readingColumn() const { return m_column; }
+    void setReadingCell(int row, int column);
+    // Whether this cell has the reading place while the page has the keyboard.
+    bool isReadingCell(int row, int column) const;
+
+private:
+    QWidget *m_image;
+    InfoDocument m_document;
+    QStringList m_lines;
+    int m_row = -1;
+    int m_column = 0;
 };

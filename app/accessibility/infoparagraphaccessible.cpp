@@ -9,7 +9,7 @@ InfoParagraphAccessible::InfoParagraphAccessible(QAccessibleInterface *parent, c
 {
 }
 
-QRect InfoParagraphAccessible::rect() const { return m_page->lineRect(m_line); }
+QRect InfoParagraphAccessible::rect() const { return m_page->lineRect(parent()->rect(), m_line); }
 QAccessible::Role InfoParagraphAccessible::role() const { return QAccessible::Paragraph; }
 
 QAccessible::State InfoParagraphAccessible::state() const
@@ -17,7 +17,7 @@ QAccessible::State InfoParagraphAccessible::state() const
     QAccessible::State state;
     state.readOnly = true;
     state.multiLine = true;
-    state.invisible = m_page->isPageHidden();
+    state.invisible = parent()->state().invisible;
     return state;
 }
 

@@ -62,8 +62,8 @@ InfoCellAccessible *InfoTableAccessible::columnHeader(int column) const
 QRect InfoTableAccessible::rowRect(int row) const
 {
     if (row == HeaderRow)
-        return m_page->lineRect(m_line);
-    return m_page->lineRect(int(m_page->document().lineOfRow(row)));
+        return m_page->lineRect(parent()->rect(), m_line);
+    return m_page->lineRect(parent()->rect(), int(m_page->document().lineOfRow(row)));
 }
 
 QAccessibleInterface *InfoTableAccessible::child(int index) const { return cellAtIndex(index); }
@@ -90,7 +90,7 @@ QAccessibleInterface *InfoTableAccessible::childAt(int x, int y) const
 QRect InfoTableAccessible::rect() const
 {
     const int elements = int(m_page->document().rows.size());
-    return m_page->lineRect(m_line).united(m_page->lineRect(m_line + elements));
+    return m_page->lineRect(parent()->rect(), m_line).united(m_page->lineRect(parent()->rect(), m_line + elements));
 }
 
 QAccessible::Role InfoTableAccessible::role() const { return QAccessible::Table; }
@@ -99,7 +99,7 @@ QAccessible::State InfoTableAccessible::state() const
 {
     QAccessible::State state;
     state.readOnly = true;
-    state.invisible = m_page->isPageHidden();
+    state.invisible = parent()->state().invisible;
     return state;
 }
 
@@ -205,7 +205,7 @@ QAccessible::State InfoCellAccessible::state() const
     state.invisible = m_table->state().invisible;
     if (m_row != HeaderRow) {
         state.focusable = true;
-        state.focused = m_table->page()->focusedCell() == this;
+        state.focused = m_table->page()->isReadingCell(m_row, m_column);
     }
     return state;
 }

@@ -116,7 +116,7 @@ QImage InfoPage::render() const
     painter.setPen(Qt::black);
 
     const QList<Run> title = parseRuns(QStringLiteral("<b>Kelvaro</b>"));
-    const qreal titleWidth = width(title, kBodyPixelSize);
+    const qreal titleWidth = runsWidth(title, kBodyPixelSize);
     const int titleBaseline = centredCapTop(kTitleTop, kTitleBottom, kBodyCapHeight) + kBodyCapHeight;
     drawRuns(painter, (kTitleLeft + kTitleRight + 1 - titleWidth) / 2, titleBaseline, title,
              kBodyPixelSize);
@@ -179,7 +179,7 @@ void InfoPage::drawLine(QPainter &painter, int left, int top, const QString &mar
     qreal extraPerSpace = 0;
     if (justified) {
         const qsizetype spaces = marked.count(QLatin1Char(' '));
-        const qreal slack = kTextMeasure - width(runs, pixelSize);
+        const qreal slack = kTextMeasure - runsWidth(runs, pixelSize);
         if (slack < 0)
             qFatal("Line too long for the measure: %s", qPrintable(marked));
         extraPerSpace = slack / qreal(spaces);
@@ -191,7 +191,7 @@ void InfoPage::drawCentred(QPainter &painter, int left, int right, int firstRow,
                            const QString &marked) const
 {
     const QList<Run> runs = parseRuns(marked);
-    const qreal x = (left + right + 1 - width(runs, kBodyPixelSize)) / 2;
+    const qreal x = (left + right + 1 - runsWidth(runs, kBodyPixelSize)) / 2;
     drawRuns(painter, x, centredCapTop(firstRow, lastRow, kBodyCapHeight) + kBodyCapHeight, runs,
              kBodyPixelSize);
 }
@@ -240,7 +240,7 @@ QFont InfoPage::font(Style style, int pixelSize) const
     return font;
 }
 
-qreal InfoPage::width(const QList<Run> &runs, int pixelSize) const
+qreal InfoPage::runsWidth(const QList<Run> &runs, int pixelSize) const
 {
     qreal total = 0;
     for (const Run &run : runs)

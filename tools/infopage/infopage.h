@@ -26,7 +26,7 @@ private:
 
     static QList<Run> parseRuns(const QString &marked);
     QFont font(Style style, int pixelSize) const;
-    qreal width(const QList<Run> &runs, int pixelSize) const;
+    qreal runsWidth(const QList<Run> &runs, int pixelSize) const;
     void drawRuns(QPainter &painter, qreal x, int baseline, const QList<Run> &runs,
                   int pixelSize, qreal extraPerSpace = 0) const;
     void drawLine(QPainter &painter, int left, int top, const QString &marked, int pixelSize,
