@@ -1,5 +1,6 @@
 #include "teditaccessible.h"
 
+#include "accessiblefactory.h"
 #include "tedit.h"
 
 TEditAccessible::TEditAccessible(QWidget *edit)
@@ -9,9 +10,7 @@ TEditAccessible::TEditAccessible(QWidget *edit)
 
 QAccessibleInterface *TEditAccessible::factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(TEdit::staticMetaObject.className()) && object && object->isWidgetType())
-        return new TEditAccessible(static_cast<QWidget *>(object));
-    return nullptr;
+    return accessibleOf<TEdit, TEditAccessible>(className, object);
 }
 
 QLineEdit *TEditAccessible::lineEdit() const

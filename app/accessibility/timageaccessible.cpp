@@ -1,5 +1,6 @@
 #include "timageaccessible.h"
 
+#include "accessiblefactory.h"
 #include "timage.h"
 
 TImageAccessible::TImageAccessible(QWidget *image)
@@ -9,7 +10,5 @@ TImageAccessible::TImageAccessible(QWidget *image)
 
 QAccessibleInterface *TImageAccessible::factory(const QString &className, QObject *object)
 {
-    if (className == QLatin1String(TImage::staticMetaObject.className()) && object && object->isWidgetType())
-        return new TImageAccessible(static_cast<QWidget *>(object));
-    return nullptr;
+    return accessibleOf<TImage, TImageAccessible>(className, object);
 }
