@@ -11,6 +11,7 @@ import unittest
 import pyatspi
 
 import controlnames as names
+import expected
 from desktop import Desktop, wait_until
 
 PROGRAM = sys.argv.pop(1)
@@ -79,9 +80,10 @@ class Accessibility(unittest.TestCase):
                     self.assertTrue(node.name)
 
     def test_readout_and_scroll_bar_report_the_position(self):
-        self.assertEqual(self.control(READOUT).queryText().getText(0, -1), "730")
+        self.assertEqual(self.control(READOUT).queryText().getText(0, -1), str(expected.START_PIXEL))
         value = self.control(SCROLL_BAR).queryValue()
-        self.assertEqual((value.minimumValue, value.currentValue, value.maximumValue), (0, 730, 3000))
+        self.assertEqual((value.minimumValue, value.currentValue, value.maximumValue),
+                         (expected.FIRST_PIXEL, expected.START_PIXEL, expected.LAST_PIXEL))
 
     def test_readout_is_one_attribute_run(self):
         text = self.control(READOUT).queryText()

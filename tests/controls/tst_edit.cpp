@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "painted.h"
 #include "tedit.h"
 
 #include <QLineEdit>
@@ -7,7 +8,6 @@
 namespace {
 
 constexpr QSize ReadoutSize(105, 26);
-constexpr QRgb Unpainted = 0xffff00ff;
 
 // The readout as it was drawn through a style sheet, which the edit class
 // replaces at a fraction of the painting work.
@@ -24,15 +24,6 @@ void setUp(QLineEdit &edit, const QString &text, int selectionStart, int selecti
     edit.setText(text);
     if (selectionLength > 0)
         edit.setSelection(selectionStart, selectionLength);
-}
-
-// Only what the widget paints itself: no window background beneath it.
-QImage painted(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(Unpainted);
-    widget.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
-    return image;
 }
 
 } // namespace
@@ -74,11 +65,12 @@ void TestEdit::looksLikeTheStyledReadout()
 
     QVERIFY(edit.styleSheet().isEmpty());
     QVERIFY(edit.testAttribute(Qt::WA_OpaquePaintEvent));
-    const QImage expected = painted(styled);
-    const QImage actual = painted(edit);
+    // No window background beneath either.
+    const QImage expected = painted(styled, QWidget::RenderFlags());
+    const QImage actual = painted(edit, QWidget::RenderFlags());
     for (int y = 0; y < actual.height(); ++y)
         for (int x = 0; x < actual.width(); ++x)
-            QVERIFY2(actual.pixel(x, y) != Unpainted, qPrintable(QStringLiteral("(%1, %2) left unpainted").arg(x).arg(y)));
+            QVERIFY2(actual.pixel(x, y) != UnpaintedColour, qPrintable(QStringLiteral("(%1, %2) left unpainted").arg(x).arg(y)));
     QCOMPARE(actual, expected);
 }
 

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "painted.h"
 #include "tscrollbox.h"
 
 #include <QScrollArea>
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr QRgb Unpainted = 0xffff00ff;
 constexpr QRgb PageColour = 0xff2d2d2d;
 
 void setUp(QScrollArea &box, QSize size, QSize contentSize)
@@ -22,14 +22,6 @@ void setUp(QScrollArea &box, QSize size, QSize contentSize)
     box.setWidget(content);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-}
-
-QImage painted(QWidget &widget)
-{
-    QImage image(widget.size(), QImage::Format_RGB32);
-    image.fill(Unpainted);
-    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-    return image;
 }
 
 } // namespace
@@ -65,7 +57,7 @@ void TestScrollBox::edgeIsTheSunkenWindowPanel()
 
     QCOMPARE(box.frameWidth(), 2);
     QCOMPARE(box.viewport()->geometry(), plain.viewport()->geometry());
-    QCOMPARE(painted(box), painted(plain));
+    QCOMPARE(painted(box, QWidget::DrawChildren), painted(plain, QWidget::DrawChildren));
 }
 
 KELVARO_TEST_MAIN(TestScrollBox)

@@ -2,5 +2,5 @@
 qt_add_library(kelvaroformfixture STATIC
     ${CMAKE_CURRENT_LIST_DIR}/formfixture.cpp ${CMAKE_CURRENT_LIST_DIR}/formfixture.h)
 target_include_directories(kelvaroformfixture PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${PROJECT_SOURCE_DIR}/tests)
-target_link_libraries(kelvaroformfixture PUBLIC kelvaroui Qt6::Test)
+target_link_libraries(kelvaroformfixture PUBLIC kelvaroui kelvaroexpected Qt6::Test)
 target_compile_definitions(kelvaroformfixture PRIVATE KELVARO_RESOURCES="${PROJECT_SOURCE_DIR}/resources")

@@ -1,6 +1,7 @@
 #include "formfixture.h"
 
-#include "calibration.h"
+#include "expectations.h"
+#include "painted.h"
 #include "tbitmap.h"
 #include "updateview.h"
 
@@ -16,15 +17,11 @@
 namespace {
 
 // Places from the window's layout.
-constexpr int MagnifierAnchor = 133;
-constexpr int MagnifierMarkerColumn = 132;
-constexpr int OverviewMarkerTop = 7;
-constexpr int OverviewMarkerBottom = 219;
+constexpr int MagnifierMarkerColumn = Expected::MagnifierAnchor - 1;
+constexpr int OverviewMarkerBottom = Expected::OverviewMarkerTop + Expected::OverviewMarkerHeight - 1;
 constexpr int FrameWidth = 10;
 const QRgb FrameColour = qRgb(122, 122, 122);
 const QRgb ViewportColour = qRgb(78, 78, 78);
-// Shows where a painting of the window leaves pixels untouched.
-const QRgb UnpaintedColour = qRgb(255, 0, 255);
 // Logical pixels painted around a widget for a fresh picture of it.
 constexpr int PaintedAround = 2;
 
@@ -73,8 +70,8 @@ void FormFixture::loadPictures()
 {
     overview = picture(QStringLiteral("overview.bmp"));
     magnifier = picture(QStringLiteral("magnifier.bmp"));
-    QCOMPARE(overview.size(), QSize(1000, 279));
-    QCOMPARE(magnifier.size(), QSize(3000, 313));
+    QCOMPARE(overview.size(), Expected::OverviewSize);
+    QCOMPARE(magnifier.size(), Expected::MagnifierSize);
 }
 
 std::unique_ptr<TForm1> FormFixture::startForm()
@@ -90,9 +87,9 @@ QImage FormFixture::expectedOverview(int p) const
 {
     const QSize size = child<QWidget>("PaintBox1")->size();
     QImage expected = overview.copy(QRect(QPoint(0, 0), size));
-    const int column = (p + 1) / 3;
+    const int column = expectedOverviewColumn(p);
     if (column < size.width())
-        for (int y = OverviewMarkerTop; y <= OverviewMarkerBottom; ++y) {
+        for (int y = Expected::OverviewMarkerTop; y <= OverviewMarkerBottom; ++y) {
             QRgb &pixel = reinterpret_cast<QRgb *>(expected.scanLine(y))[column];
             pixel = inverted(pixel);
         }
@@ -108,7 +105,7 @@ QImage FormFixture::expectedMagnifier(int p) const
         auto *line = reinterpret_cast<QRgb *>(expected.scanLine(y));
         const auto *source = reinterpret_cast<const QRgb *>(magnifier.constScanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const int column = x - MagnifierAnchor + p;
+            const int column = x - Expected::MagnifierAnchor + p;
             if (!inside.contains(x, y))
                 line[x] = FrameColour;
             else if (column >= 0 && column < magnifier.width())
@@ -146,15 +143,21 @@ void FormFixture::verifyMarkers(int p)
     }
 }
 
-void FormFixture::verifyView(int p)
+void FormFixture::verifyPosition(int p, QChar separator)
 {
     QCOMPARE(child<QScrollBar>("ScrollBar1")->value(), p);
     QCOMPARE(CurrentPixel, p);
     QCOMPARE(child<QLineEdit>("Edit1")->text(), QString::number(p));
-    QCOMPARE(child<QLineEdit>("Edit2")->text(),
-             Calibration::wavelengthText(p, Calibration::decimalSeparatorOf(QLocale())));
+    QCOMPARE(child<QLineEdit>("Edit2")->text(), expectedWavelength(p, separator));
     QVERIFY(!child<QLineEdit>("Edit2")->isVisible());
-    QCOMPARE(child<QWidget>("Image3")->pos(), QPoint(MagnifierAnchor - p, 0));
+    QCOMPARE(child<QWidget>("Image3")->pos(), QPoint(Expected::MagnifierAnchor - p, 0));
+}
+
+void FormFixture::verifyView(int p)
+{
+    verifyPosition(p, QLocale().decimalPoint().front());
+    if (QTest::currentTestFailed())
+        return;
     verifyMarkers(p);
 }
 

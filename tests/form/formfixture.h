@@ -26,8 +26,12 @@ protected:
         return widget;
     }
 
-    // Readout, hidden wavelength, magnifier position and exactly one
-    // inverted marker in each paint box, all for pixel number p.
+    // Scroll bar, readout, hidden wavelength with this decimal separator
+    // and magnifier position, all for pixel number p.
+    void verifyPosition(int p, QChar separator);
+
+    // The position's checks in the regional settings in force, and exactly
+    // one inverted marker in each paint box.
     void verifyView(int p);
 
     // The picture checks of verifyView: each paint box's area, as the window

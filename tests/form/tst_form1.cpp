@@ -1,8 +1,8 @@
 #include "testmain.h"
 
+#include "expectations.h"
 #include "formfixture.h"
 
-#include "calibration.h"
 #include "updateview.h"
 
 #include <QLineEdit>
@@ -43,7 +43,7 @@ void TestForm1::loadingCallsNoChangeHandler()
     TForm1 unshown;
     QCOMPARE(CurrentPixel, -1);
     QVERIFY(unshown.findChild<QLineEdit *>(QStringLiteral("Edit1"))->text().isEmpty());
-    QCOMPARE(unshown.findChild<QScrollBar *>(QStringLiteral("ScrollBar1"))->value(), 730);
+    QCOMPARE(unshown.findChild<QScrollBar *>(QStringLiteral("ScrollBar1"))->value(), Expected::StartPixel);
 }
 
 void TestForm1::startState()
@@ -62,14 +62,14 @@ void TestForm1::startState()
     QApplication::sendEvent(form.get(), &localeChange);
     UpdateView();
     QCOMPARE(child<QLineEdit>("Edit2")->text(),
-             Calibration::wavelengthText(730, Calibration::decimalSeparatorOf(QLocale::system())));
-    verifyView(730);
+             expectedWavelength(Expected::StartPixel, QLocale::system().decimalPoint().front()));
+    verifyView(Expected::StartPixel);
 }
 
 void TestForm1::updateView_data()
 {
     QTest::addColumn<int>("p");
-    for (int p : {0, 1, 2, 730, 2995, 2996, 2997, 2998, 2999, 3000})
+    for (int p : {Expected::FirstPixel, 1, 2, Expected::StartPixel, 2995, 2996, 2997, 2998, 2999, Expected::LastPixel})
         QTest::addRow("p = %d", p) << p;
 }
 
@@ -78,7 +78,7 @@ void TestForm1::updateView()
     QFETCH(int, p);
     form = startForm();
     auto *scrollBar = child<QScrollBar>("ScrollBar1");
-    scrollBar->setValue(p == 730 ? 0 : 730);
+    scrollBar->setValue(p == Expected::StartPixel ? Expected::FirstPixel : Expected::StartPixel);
     scrollBar->setValue(p);
     verifyView(p);
 }
@@ -97,20 +97,20 @@ void TestForm1::keys_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("expected");
-    QTest::newRow("Right") << 730 << int(Qt::Key_Right) << 731;
-    QTest::newRow("Down") << 730 << int(Qt::Key_Down) << 731;
-    QTest::newRow("Left") << 730 << int(Qt::Key_Left) << 729;
-    QTest::newRow("Up") << 730 << int(Qt::Key_Up) << 729;
-    QTest::newRow("Page Down") << 730 << int(Qt::Key_PageDown) << 740;
-    QTest::newRow("Page Up") << 730 << int(Qt::Key_PageUp) << 720;
-    QTest::newRow("Home") << 730 << int(Qt::Key_Home) << 0;
-    QTest::newRow("End") << 730 << int(Qt::Key_End) << 3000;
-    QTest::newRow("Left at 0") << 0 << int(Qt::Key_Left) << 0;
-    QTest::newRow("Page Up at 5") << 5 << int(Qt::Key_PageUp) << 0;
-    QTest::newRow("Home at 0") << 0 << int(Qt::Key_Home) << 0;
-    QTest::newRow("Right at 3000") << 3000 << int(Qt::Key_Right) << 3000;
-    QTest::newRow("Page Down at 2995") << 2995 << int(Qt::Key_PageDown) << 3000;
-    QTest::newRow("End at 3000") << 3000 << int(Qt::Key_End) << 3000;
+    QTest::newRow("Right") << Expected::StartPixel << int(Qt::Key_Right) << Expected::StartPixel + 1;
+    QTest::newRow("Down") << Expected::StartPixel << int(Qt::Key_Down) << Expected::StartPixel + 1;
+    QTest::newRow("Left") << Expected::StartPixel << int(Qt::Key_Left) << Expected::StartPixel - 1;
+    QTest::newRow("Up") << Expected::StartPixel << int(Qt::Key_Up) << Expected::StartPixel - 1;
+    QTest::newRow("Page Down") << Expected::StartPixel << int(Qt::Key_PageDown) << Expected::StartPixel + 10;
+    QTest::newRow("Page Up") << Expected::StartPixel << int(Qt::Key_PageUp) << Expected::StartPixel - 10;
+    QTest::newRow("Home") << Expected::StartPixel << int(Qt::Key_Home) << Expected::FirstPixel;
+    QTest::newRow("End") << Expected::StartPixel << int(Qt::Key_End) << Expected::LastPixel;
+    QTest::newRow("Left at 0") << Expected::FirstPixel << int(Qt::Key_Left) << Expected::FirstPixel;
+    QTest::newRow("Page Up at 5") << 5 << int(Qt::Key_PageUp) << Expected::FirstPixel;
+    QTest::newRow("Home at 0") << Expected::FirstPixel << int(Qt::Key_Home) << Expected::FirstPixel;
+    QTest::newRow("Right at 3000") << Expected::LastPixel << int(Qt::Key_Right) << Expected::LastPixel;
+    QTest::newRow("Page Down at 2995") << Expected::LastPixel - 5 << int(Qt::Key_PageDown) << Expected::LastPixel;
+    QTest::newRow("End at 3000") << Expected::LastPixel << int(Qt::Key_End) << Expected::LastPixel;
 }
 
 void TestForm1::keys()
@@ -140,12 +140,12 @@ void TestForm1::mouse_data()
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("part");
     QTest::addColumn<int>("expected");
-    QTest::newRow("right arrow") << 730 << int(QStyle::SC_ScrollBarAddLine) << 731;
-    QTest::newRow("left arrow") << 730 << int(QStyle::SC_ScrollBarSubLine) << 729;
-    QTest::newRow("trough right of thumb") << 730 << int(QStyle::SC_ScrollBarAddPage) << 740;
-    QTest::newRow("trough left of thumb") << 730 << int(QStyle::SC_ScrollBarSubPage) << 720;
-    QTest::newRow("left arrow at 0") << 0 << int(QStyle::SC_ScrollBarSubLine) << 0;
-    QTest::newRow("right arrow at 3000") << 3000 << int(QStyle::SC_ScrollBarAddLine) << 3000;
+    QTest::newRow("right arrow") << Expected::StartPixel << int(QStyle::SC_ScrollBarAddLine) << Expected::StartPixel + 1;
+    QTest::newRow("left arrow") << Expected::StartPixel << int(QStyle::SC_ScrollBarSubLine) << Expected::StartPixel - 1;
+    QTest::newRow("trough right of thumb") << Expected::StartPixel << int(QStyle::SC_ScrollBarAddPage) << Expected::StartPixel + 10;
+    QTest::newRow("trough left of thumb") << Expected::StartPixel << int(QStyle::SC_ScrollBarSubPage) << Expected::StartPixel - 10;
+    QTest::newRow("left arrow at 0") << Expected::FirstPixel << int(QStyle::SC_ScrollBarSubLine) << Expected::FirstPixel;
+    QTest::newRow("right arrow at 3000") << Expected::LastPixel << int(QStyle::SC_ScrollBarAddLine) << Expected::LastPixel;
 }
 
 void TestForm1::mouse()
@@ -194,7 +194,8 @@ void TestForm1::scrollBarShowsItsThumb()
         const QImage shown = shownOnScreen(scrollBar);
         QVERIFY2(shown == paintedAfresh(scrollBar), when);
     };
-    for (int p : {731, 732, 733, 740, 1000, 0, 3000, 2999})
+    for (int p : {Expected::StartPixel + 1, Expected::StartPixel + 2, Expected::StartPixel + 3, Expected::StartPixel + 10, 1000,
+                  Expected::FirstPixel, Expected::LastPixel, Expected::LastPixel - 1})
         scrollBar->setValue(p);
     QCoreApplication::processEvents();
     verifyBar("after moves");
@@ -230,7 +231,7 @@ void TestForm1::firstViewWithoutActivation()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->focusWidget(), child<QWidget>("ScrollBar1"));
-    verifyView(730);
+    verifyView(Expected::StartPixel);
 }
 
 void TestForm1::activationRunsOnlyOnce()
@@ -250,9 +251,9 @@ void TestForm1::activationRunsOnlyOnce()
     CurrentPixel = -5;
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QCOMPARE(CurrentPixel, 730);
+    QCOMPARE(CurrentPixel, Expected::StartPixel);
     QCOMPARE(QApplication::focusWidget(), child<QWidget>("ScrollBar1"));
-    verifyView(730);
+    verifyView(Expected::StartPixel);
 
     CurrentPixel = -5;
     other.activateWindow();

@@ -1,6 +1,7 @@
 #include "testmain.h"
 
 #include "announcement.h"
+#include "expected.h"
 #include "formfixture.h"
 
 #include "calibration.h"
@@ -243,8 +244,8 @@ void TestInfoDocument::readoutIsReadAsOneRun()
     QAccessibleInterface *readout = QAccessible::queryAccessibleInterface(child<QWidget>("Edit1"));
     QAccessibleTextInterface *text = readout->textInterface();
     QVERIFY(text);
-    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("730"));
-    QCOMPARE(readout->text(QAccessible::Value), QStringLiteral("730"));
+    QCOMPARE(text->text(0, text->characterCount()), QString::number(Expected::StartPixel));
+    QCOMPARE(readout->text(QAccessible::Value), QString::number(Expected::StartPixel));
     for (int offset = 0; offset < 3; ++offset) {
         int start = -1;
         int end = -1;
@@ -341,7 +342,7 @@ void TestInfoDocument::arrowsReadThePageWithAScreenReader()
         QCOMPARE(heard.last().first, QAccessible::Focus);
         QCOMPARE(heard.last().second, describe(current));
     }
-    QCOMPARE(child<QScrollBar>("ScrollBar1")->value(), 730);
+    QCOMPARE(child<QScrollBar>("ScrollBar1")->value(), Expected::StartPixel);
 }
 
 // Tab goes from the page's text to "Zurück" and back, not to the controls

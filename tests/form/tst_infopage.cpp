@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "expected.h"
 #include "formfixture.h"
 
 #include "tjpegimage.h"
@@ -66,7 +67,7 @@ void TestInfoPage::pictureIsDecodedOnFirstShowOnly()
 void TestInfoPage::infoAndBackKeepTheView_data()
 {
     QTest::addColumn<int>("p");
-    for (int p : {0, 730, 1316, 2067, 3000})
+    for (int p : {Expected::FirstPixel, Expected::StartPixel, 1316, 2067, Expected::LastPixel})
         QTest::addRow("p = %d", p) << p;
 }
 
@@ -265,7 +266,7 @@ void TestInfoPage::focusAfterBackIsOnTheWindow()
     clickBack();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(form.get()));
     QTest::keyClick(form->windowHandle(), Qt::Key_Right);
-    QCOMPARE(scrollBar->value(), 730);
+    QCOMPARE(scrollBar->value(), Expected::StartPixel);
     QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), scrollBar);
     QTest::keyClick(form->windowHandle(), Qt::Key_Right);

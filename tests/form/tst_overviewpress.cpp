@@ -1,14 +1,13 @@
 #include "testmain.h"
 
+#include "expectations.h"
 #include "formfixture.h"
 
-#include "formlayout.h"
 #include "updateview.h"
 
 #include <QPointingDevice>
 #include <QSignalSpy>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -17,17 +16,10 @@ namespace {
 constexpr int SolarBandRow = 95;
 constexpr int MercuryBandRow = 170;
 // The rows the overview marker inverts.
-constexpr int MarkerTop = 7;
-constexpr int MarkerBottom = 219;
+constexpr int MarkerTop = Expected::OverviewMarkerTop;
+constexpr int MarkerBottom = Expected::OverviewMarkerTop + Expected::OverviewMarkerHeight - 1;
 
 enum class Input { Mouse, Touch };
-
-// The position a press in this overview column leads to, clamped to the
-// scroll bar's range beyond the picture's ends.
-int positionPressedAt(int column)
-{
-    return std::clamp(FormLayout::pixelAtOverviewColumn(column), FormLayout::FirstPixel, FormLayout::LastPixel);
-}
 
 } // namespace
 
@@ -103,10 +95,9 @@ void TestOverviewPress::release(Input input, int column, int row)
 // the column wherever a position's marker can.
 void TestOverviewPress::verifyPressedView(int column)
 {
-    const int p = positionPressedAt(column);
-    if (column >= FormLayout::overviewColumn(FormLayout::FirstPixel)
-        && column <= FormLayout::overviewColumn(FormLayout::LastPixel))
-        QCOMPARE(FormLayout::overviewColumn(p), column);
+    const int p = expectedPositionAtColumn(column);
+    if (column >= expectedOverviewColumn(Expected::FirstPixel) && column <= expectedOverviewColumn(Expected::LastPixel))
+        QCOMPARE(expectedOverviewColumn(p), column);
     verifyView(p);
 }
 
@@ -155,7 +146,7 @@ void TestOverviewPress::pressMovesToColumn()
     form = startForm();
     auto *scrollBar = child<QScrollBar>("ScrollBar1");
     QSignalSpy changes(scrollBar, &QScrollBar::valueChanged);
-    QVERIFY(positionPressedAt(column) != scrollBar->value());
+    QVERIFY(expectedPositionAtColumn(column) != scrollBar->value());
 
     press(input, column, row);
     QCOMPARE(changes.count(), 1);
@@ -211,10 +202,10 @@ void TestOverviewPress::dragBeyondThePictureClamps_data()
     const int width = overviewWidth;
     for (const auto &[inputName, input] : {std::pair("mouse", Input::Mouse), std::pair("touch", Input::Touch)}) {
         QTest::addRow("%s, out on the left", inputName)
-            << input << QList<int>{3, 1, 0, -1, -2, -150, -1, 0, 2} << FormLayout::FirstPixel;
+            << input << QList<int>{3, 1, 0, -1, -2, -150, -1, 0, 2} << Expected::FirstPixel;
         QTest::addRow("%s, out on the right", inputName)
             << input << QList<int>{width - 3, width - 1, width, width + 1, width + 2, width + 150, width + 1, width - 2}
-            << FormLayout::LastPixel;
+            << Expected::LastPixel;
     }
 }
 
@@ -252,7 +243,7 @@ void TestOverviewPress::otherButtonsDoNothing()
         QTest::mouseRelease(form->windowHandle(), button, {}, inWindow(120, SolarBandRow));
     }
     QCOMPARE(changes.count(), 0);
-    verifyView(730);
+    verifyView(Expected::StartPixel);
 }
 
 void TestOverviewPress::keysStillMoveAfterPress_data()
@@ -266,7 +257,7 @@ void TestOverviewPress::keysStillMoveAfterPress()
 {
     QFETCH(Input, input);
     form = startForm();
-    const int pressed = positionPressedAt(300);
+    const int pressed = expectedPositionAtColumn(300);
     press(input, 300, SolarBandRow);
     release(input, 300, SolarBandRow);
     verifyView(pressed);

@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "expectations.h"
 #include "formfixture.h"
 
 #include "timage.h"
@@ -240,7 +241,9 @@ void TestScaling::markerCoversItsDeviceColumns()
     scrollBar()->setValue(p + 1);
     scrollBar()->setValue(p);
     const qreal scale = form->devicePixelRatio();
-    const QRect markers[] = {QRect((p + 1) / 3, 7, 1, 213), QRect(132, 0, 1, 313)};
+    const QRect markers[] = {
+        QRect(expectedOverviewColumn(p), Expected::OverviewMarkerTop, 1, Expected::OverviewMarkerHeight),
+        QRect(Expected::MagnifierAnchor - 1, 0, 1, Expected::MagnifierSize.height())};
     const char *const names[] = {"PaintBox1", "PaintBox2"};
     QImage shown[2];
     for (int i = 0; i < 2; ++i)

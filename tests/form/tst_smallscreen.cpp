@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "expected.h"
 #include "formfixture.h"
 
 #include <QPushButton>
@@ -47,7 +48,7 @@ private:
 namespace {
 
 // The panels with the margins around them: all the window must show.
-constexpr QSize LayoutSize(1053, 721);
+constexpr QSize LayoutSize = Expected::FormSize;
 // The parts at the layout's edges: the overview picture at the top, the
 // lower panel with its right edge and the credit label at its bottom, the
 // magnifier with its frame. (The spectrum scroll bar's trough is a pattern
@@ -145,7 +146,7 @@ void TestSmallScreen::largeScreenKeepsTheLayout()
     QCOMPARE(child<QWidget>("Panel1")->mapTo(form.get(), QPoint(0, 0)), QPoint(8, 8));
     QCOMPARE(child<QWidget>("Panel2")->mapTo(form.get(), QPoint(0, 0)), QPoint(8, 344));
     QCOMPARE(child<QWidget>("Panel3")->mapTo(form.get(), QPoint(0, 0)), QPoint(8, 8));
-    verifyView(730);
+    verifyView(Expected::StartPixel);
     QCOMPARE(unpaintedPixels(form.get()), 0);
 
     // The margins and whatever lies right of and below the panels show the
@@ -267,7 +268,7 @@ void TestSmallScreen::keysStayWithTheSpectrumScrollBar_data()
     QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 740;
     QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 720;
     QTest::newRow("Home") << int(Qt::Key_Home) << 0;
-    QTest::newRow("End") << int(Qt::Key_End) << 3000;
+    QTest::newRow("End") << int(Qt::Key_End) << Expected::LastPixel;
 }
 
 // The spectrum scroll bar keeps the focus and its keys with the content

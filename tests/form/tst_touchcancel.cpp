@@ -1,8 +1,7 @@
 #include "testmain.h"
 
+#include "expectations.h"
 #include "formfixture.h"
-
-#include "formlayout.h"
 
 #include <QPointingDevice>
 #include <QSignalSpy>
@@ -84,7 +83,7 @@ void TestTouchCancel::nextTapWorksAtOnce()
     const QPoint place = scrollBar->mapTo(form.get(), subControlCentre(scrollBar, QStyle::SubControl(part)));
 
     QTest::touchEvent(form.get(), touchScreen.get()).press(0, place);
-    QCOMPARE(scrollBar->value(), 730 + step);
+    QCOMPARE(scrollBar->value(), Expected::StartPixel + step);
     cancelTouch();
     // Whatever the scroll bar did while the finger was down, it is released now.
     const int afterCancel = scrollBar->value();
@@ -115,12 +114,12 @@ void TestTouchCancel::cancelledDragStaysWhereTheFingerWas()
     for (int column : {203, 206, 210})
         QTest::touchEvent(form.get(), touchScreen.get()).move(0, place(column));
     cancelTouch();
-    verifyView(FormLayout::pixelAtOverviewColumn(210));
+    verifyView(expectedPositionAtColumn(210));
 
     QTest::touchEvent(form.get(), touchScreen.get()).press(0, place(50));
-    verifyView(FormLayout::pixelAtOverviewColumn(50));
+    verifyView(expectedPositionAtColumn(50));
     QTest::touchEvent(form.get(), touchScreen.get()).release(0, place(50));
-    verifyView(FormLayout::pixelAtOverviewColumn(50));
+    verifyView(expectedPositionAtColumn(50));
 }
 
 KELVARO_TEST_MAIN(TestTouchCancel)

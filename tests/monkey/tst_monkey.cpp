@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "expected.h"
 #include "formfixture.h"
 
 #include "tscrollbox.h"
@@ -15,8 +16,6 @@
 namespace {
 
 constexpr int DefaultActions = 20000;
-constexpr int StartPixel = 730;
-constexpr int LastPixel = 3000;
 constexpr int LineChange = 1;
 constexpr int PageChange = 10;
 
@@ -25,8 +24,6 @@ constexpr int PageChange = 10;
 constexpr int InfoLast = 317;
 constexpr int InfoLine = 58;
 constexpr int InfoPage = 587;
-
-constexpr int MagnifierAnchor = 133;
 
 // Window sizes that keep every control inside the window.
 constexpr QSize SmallestWindow(1060, 725);
@@ -72,22 +69,10 @@ const QList<RegionalSetting> &regionalSettings()
     return settings;
 }
 
-// 0.097019 nm per pixel from 388.9538 nm on, worked out in millionths of a
-// nanometre, where it is exact.
-QString expectedWavelength(int p, QChar separator)
-{
-    const qint64 millionths = 97019LL * p + 388953800LL;
-    QString fraction = QStringLiteral("%1").arg(millionths % 1000000, 6, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    const QString whole = QString::number(millionths / 1000000);
-    return fraction.isEmpty() ? whole : whole + separator + fraction;
-}
-
 // What the user expects of the window, kept apart from the window itself.
-struct Expected
+struct Expectation
 {
-    int p = StartPixel;
+    int p = Expected::StartPixel;
     bool infoShown = false;
     int infoPosition = 0;
     QString focus = QStringLiteral("ScrollBar1");
@@ -119,7 +104,7 @@ struct Expected
     void update() { separatorShown = separatorRead; }
     void moveTo(int position)
     {
-        position = std::clamp(position, 0, LastPixel);
+        position = std::clamp(position, Expected::FirstPixel, Expected::LastPixel);
         if (position != p) {
             p = position;
             update();
@@ -165,7 +150,7 @@ private:
     QScrollBar *infoBar() const { return child<TScrollBox>("ScrollBox1")->verticalScrollBar(); }
 
     QRandomGenerator random;
-    Expected expected;
+    Expectation expected;
     QChar defaultSeparator;
     QStringList recent;
 };
@@ -216,7 +201,7 @@ void TestMonkey::enterPressesTheFocusedButton()
 void TestMonkey::restart()
 {
     form = startForm();
-    expected = Expected();
+    expected = Expectation();
     expected.separatorRead = expected.separatorShown = defaultSeparator;
 }
 
@@ -319,8 +304,8 @@ void TestMonkey::pressKey(Qt::Key key)
         case Qt::Key_Down: expected.moveTo(expected.p + LineChange); break;
         case Qt::Key_PageUp: expected.moveTo(expected.p - PageChange); break;
         case Qt::Key_PageDown: expected.moveTo(expected.p + PageChange); break;
-        case Qt::Key_Home: expected.moveTo(0); break;
-        case Qt::Key_End: expected.moveTo(LastPixel); break;
+        case Qt::Key_Home: expected.moveTo(Expected::FirstPixel); break;
+        case Qt::Key_End: expected.moveTo(Expected::LastPixel); break;
         default: break;
         }
     } else if (focus.startsWith(QLatin1String("Button"))) {
@@ -399,7 +384,7 @@ void TestMonkey::dragThumb()
         QApplication::sendEvent(bar, &move);
         // The view follows the thumb while it moves.
         const int span = groove.width() - thumb.width();
-        expected.moveTo(QStyle::sliderValueFromPosition(0, LastPixel, thumb.left() + at.x() - from.x() - groove.left(), span));
+        expected.moveTo(QStyle::sliderValueFromPosition(Expected::FirstPixel, Expected::LastPixel, thumb.left() + at.x() - from.x() - groove.left(), span));
         QCOMPARE(bar->value(), expected.p);
         QCOMPARE(CurrentPixel, expected.p);
         QCOMPARE(child<QLineEdit>("Edit1")->text(), QString::number(expected.p));
@@ -490,12 +475,9 @@ void TestMonkey::check()
 {
     const int p = expected.p;
     QCOMPARE(Form1, form.get());
-    QCOMPARE(child<QScrollBar>("ScrollBar1")->value(), p);
-    QCOMPARE(CurrentPixel, p);
-    QCOMPARE(child<QLineEdit>("Edit1")->text(), QString::number(p));
-    QCOMPARE(child<QLineEdit>("Edit2")->text(), expectedWavelength(p, expected.separatorShown));
-    QVERIFY(!child<QWidget>("Edit2")->isVisible());
-    QCOMPARE(child<QWidget>("Image3")->pos(), QPoint(MagnifierAnchor - p, 0));
+    verifyPosition(p, expected.separatorShown);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(child<QWidget>("Panel3")->isVisible(), expected.infoShown);
     QCOMPARE(infoBar()->value(), expected.infoPosition);
     QCOMPARE(form->isMinimized(), expected.minimized);

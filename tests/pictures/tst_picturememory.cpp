@@ -10,6 +10,8 @@
 
 namespace {
 
+// The huge page of Linux on x86-64 and arm64, to whose boundaries the
+// memory of a large picture is laid: the test's own expectation of it.
 constexpr uintptr_t HugePage = uintptr_t(2) << 20;
 
 // Whether any page of [start, end) is still mapped into the process.

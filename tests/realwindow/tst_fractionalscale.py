@@ -13,7 +13,7 @@ import unittest
 from pathlib import Path
 
 from desktop import Desktop, wait_until
-from views import (BACK_BUTTON, INFO_BUTTON, KEY_STEPS, OVERVIEW, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE,
+from views import (BACK_BUTTON, INFO_BUTTON, KEY_STEPS, OVERVIEW, OVERVIEW_SIZE, START, VIEWPORT, VIEWPORT_SIZE,
                    OnePieceSteps, differs, scaled_box, scaled_point)
 
 PROGRAM = sys.argv.pop(1)
@@ -60,7 +60,7 @@ class FractionalScale(OnePieceSteps, unittest.TestCase):
     def test_steps_paint_like_a_fresh_window(self):
         shown = self.layout()
         fresh = self.assertPaintedInOnePiece(shown, "start")
-        p = 730
+        p = START
         for key, new in KEY_STEPS:
             fresh = self.assertKeyStep(fresh, key, p, new)
             p = new

@@ -14,16 +14,14 @@ import unittest
 from pathlib import Path
 
 from desktop import Desktop, wait_until
-from views import (BACK_BUTTON, CREDIT_LABEL, CREDIT_LABEL_SIZE, END_BUTTON, INFO_BUTTON, LAYOUT, OVERVIEW_DRAG,
-                   VIEWPORT, VIEWPORT_SIZE, Views, overview_point, pressed_position, scaled_box, scaled_point)
+from views import (BACK_BUTTON, CREDIT_LABEL, CREDIT_LABEL_SIZE, END_BUTTON, INFO_BUTTON, LAST, LAYOUT, NORMAL_BOUNDS,
+                   OVERVIEW_DRAG, START, VIEWPORT, VIEWPORT_SIZE, Views, overview_point, pressed_position, scaled_box, scaled_point)
 
 PROGRAM = sys.argv.pop(1)
 RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 SCALE = int(sys.argv.pop(1))
 
-# The window's outer bounds (frame included) when it is not maximized.
-RESTORED_BOUNDS = (52, 126, 1179, 1000)
 # A bare spot of the lower panel, away from the spectrum scroll bar, which
 # takes the wheel itself.
 LOWER_PANEL_SPOT = (8 + 300, 344 + 20)
@@ -67,7 +65,7 @@ class RealWindow(unittest.TestCase):
         """Starts the program and waits until it shows its first view,
         maximized; returns the process, its window and that screenshot."""
         program, window = self.start_maximized(desktop)
-        shot = wait_until(lambda: self.shows(desktop, window, 730), "the view at pixel 730")
+        shot = wait_until(lambda: self.shows(desktop, window, START), f"the view at pixel {START}")
         return program, window, shot
 
     def test_start_keys_and_close_box(self):
@@ -115,14 +113,14 @@ class RealWindow(unittest.TestCase):
         with self.desktop() as desktop:
             program, window, _ = self.start_program(desktop)
             desktop.run("xdotool", "key", "End")
-            wait_until(lambda: self.shows(desktop, window, 3000), "the view at pixel 3000")
+            wait_until(lambda: self.shows(desktop, window, LAST), f"the view at pixel {LAST}")
 
             self.click(desktop, window, INFO_BUTTON)
             shot = wait_until(lambda: self.shows_info(desktop, window), "the info page")
             shot.save(SCREENSHOTS / f"info-page-x11-{SCALE}.png")
 
             self.click(desktop, window, BACK_BUTTON)
-            wait_until(lambda: self.shows(desktop, window, 3000), "the view at pixel 3000 after Zurück")
+            wait_until(lambda: self.shows(desktop, window, LAST), f"the view at pixel {LAST} after Zurück")
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, desktop.report(program))
 
@@ -159,7 +157,7 @@ class RealWindow(unittest.TestCase):
                 label = shot.crop(scaled_box(origin, CREDIT_LABEL, CREDIT_LABEL_SIZE, SCALE))
                 return self.views.shows(shot, origin, p, hidden) and self.views.shows_magnifier_bottom(shot, origin) \
                     and label == credit and shot
-            shot = wait_until(lambda: shows_bottom(730), "the window's bottom scrolled into view at pixel 730")
+            shot = wait_until(lambda: shows_bottom(START), f"the window's bottom scrolled into view at pixel {START}")
             shot.save(SCREENSHOTS / f"small-screen-x11-{SCALE}.png")
             desktop.run("xdotool", "key", "Right")
             wait_until(lambda: shows_bottom(731), "the view at pixel 731 after Right, scrolled")
@@ -174,15 +172,15 @@ class RealWindow(unittest.TestCase):
             wait_until(lambda: "_NET_WM_STATE_MAXIMIZED" not in desktop.net_wm_state(window),
                        "the window to be restored")
             # The frame must reach the bounds and then stay there.
-            wait_until(lambda: desktop.frame(window) == RESTORED_BOUNDS,
-                       f"the frame at {RESTORED_BOUNDS}, not {desktop.frame(window)}", timeout=5)
-            wait_until(lambda: self.shows(desktop, window, 730), "the view at pixel 730 in the restored window")
-            self.assertEqual(desktop.frame(window), RESTORED_BOUNDS)
+            wait_until(lambda: desktop.frame(window) == NORMAL_BOUNDS,
+                       f"the frame at {NORMAL_BOUNDS}, not {desktop.frame(window)}", timeout=5)
+            wait_until(lambda: self.shows(desktop, window, START), f"the view at pixel {START} in the restored window")
+            self.assertEqual(desktop.frame(window), NORMAL_BOUNDS)
 
             desktop.set_maximized(window, True)
             wait_until(lambda: desktop.maximized(window), "the window to be maximized again")
             desktop.set_maximized(window, False)
-            wait_until(lambda: desktop.frame(window) == RESTORED_BOUNDS,
+            wait_until(lambda: desktop.frame(window) == NORMAL_BOUNDS,
                        "the frame at its bounds after the second restore", timeout=5)
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(program.wait(10), 0, desktop.report(program))

@@ -17,7 +17,7 @@ import unittest
 from pathlib import Path
 
 from desktop import SwayDesktop, wait_until
-from views import (INFO_PICTURE, INFO_VISIBLE_ROWS, KEY_STEPS, OVERVIEW, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE,
+from views import (INFO_PICTURE, INFO_VISIBLE_ROWS, KEY_STEPS, OVERVIEW, OVERVIEW_SIZE, START, VIEWPORT, VIEWPORT_SIZE,
                    OnePieceSteps, Views, differs, scaled_box)
 
 PROGRAM = sys.argv.pop(1)
@@ -75,8 +75,8 @@ class WaylandFractionalScale(OnePieceSteps, unittest.TestCase):
 
     def test_steps_paint_like_a_fresh_crisp_window(self):
         fresh = self.assertPaintedInOnePiece(self.layout(), "start")
-        self.assertCrisp(fresh, self.views.expected_overview(730), OVERVIEW, "start")
-        p = 730
+        self.assertCrisp(fresh, self.views.expected_overview(START), OVERVIEW, "start")
+        p = START
         for key, new in KEY_STEPS:
             fresh = self.assertKeyStep(fresh, key, p, new)
             self.assertCrisp(fresh, self.views.expected_overview(new), OVERVIEW, f"{key}-to-{new}")

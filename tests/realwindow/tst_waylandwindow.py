@@ -13,14 +13,15 @@ import unittest
 from pathlib import Path
 
 from desktop import SwayDesktop, wait_until
-from views import OVERVIEW_DRAG, Views, overview_point, pressed_position
+from views import LAST, NORMAL_BOUNDS, OVERVIEW_DRAG, START, Views, overview_point, pressed_position
 
 PROGRAM = sys.argv.pop(1)
 RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 
 APP_ID = "de.kelvaro.Kelvaro"
-NORMAL_SIZE = (1179, 1000)
+# No frame around a Wayland window: its contents fill its normal bounds.
+NORMAL_SIZE = NORMAL_BOUNDS[2:]
 # An overview row below the picture and the scroll bar under it.
 BELOW_OVERVIEW = 300
 
@@ -49,7 +50,7 @@ class WaylandWindow(unittest.TestCase):
         """Starts the program as a Wayland client and waits until it shows
         its first view; returns the process and that screenshot."""
         program = desktop.start([PROGRAM], QT_QPA_PLATFORM="wayland")
-        shot = wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730")
+        shot = wait_until(lambda: self.shows(desktop, START), f"the view at pixel {START}")
         return program, shot
 
     def assertEndsWhenClosed(self, desktop, program):
@@ -69,7 +70,8 @@ class WaylandWindow(unittest.TestCase):
 
             desktop.command("focus")
             wait_until(lambda: desktop.window()["focused"], "the window to get the focus")
-            for key, p in (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("End", 3000)):
+            for key, p in (("Right", START + 1), ("Right", START + 2), ("Left", START + 1), ("Next", START + 11),
+                           ("End", LAST)):
                 desktop.key(key)
                 wait_until(lambda: self.shows(desktop, p), f"the view at pixel {p} after {key}")
 
@@ -79,7 +81,7 @@ class WaylandWindow(unittest.TestCase):
             shot = wait_until(lambda: self.shows_info(desktop), "the info page")
             shot.save(SCREENSHOTS / "info-page-wayland.png")
             self.press(desktop, "Tab", "Tab", "space")
-            wait_until(lambda: self.shows(desktop, 3000), "the view at pixel 3000 after Zurück")
+            wait_until(lambda: self.shows(desktop, LAST), f"the view at pixel {LAST} after Zurück")
 
             self.assertEndsWhenClosed(desktop, program)
 
@@ -122,7 +124,7 @@ class WaylandWindow(unittest.TestCase):
             wait_until(lambda: (desktop.window()["window_rect"]["width"],
                                 desktop.window()["window_rect"]["height"]) == NORMAL_SIZE,
                        f"the floating window's contents to measure {NORMAL_SIZE}")
-            wait_until(lambda: self.shows(desktop, 730), "the view at pixel 730 in the floating window")
+            wait_until(lambda: self.shows(desktop, START), f"the view at pixel {START} in the floating window")
             self.assertEndsWhenClosed(desktop, program)
 
     def test_end_button(self):

@@ -5,20 +5,25 @@ the checks that the tests on fractionally scaled screens share."""
 import io
 import math
 import subprocess
+import sys
+from pathlib import Path
 
 from PIL import Image, ImageChops
 
 from desktop import wait_until
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import expected  # noqa: E402
+
 # Places in the window's client area, from its layout.
 OVERVIEW = (8 + 19, 8 + 18)          # Image1 inside Panel1
-OVERVIEW_SIZE = (999, 279)
+OVERVIEW_SIZE = (999, expected.OVERVIEW_SIZE[1])
 VIEWPORT = (8 + 560, 344 + 40)       # Panel4 inside Panel2
-VIEWPORT_SIZE = (265, 313)
+VIEWPORT_SIZE = (265, expected.MAGNIFIER_SIZE[1])
 FRAME = 10
 # In the magnifier, the view at pixel p shows the picture from column
 # MAGNIFIER_START - p on; the marker inverts the column left of it.
-MAGNIFIER_START = 133
+MAGNIFIER_START = expected.MAGNIFIER_ANCHOR
 MAGNIFIER_MARKER = MAGNIFIER_START - 1
 END_BUTTON = (8 + 880 + 52, 344 + 136 + 12)
 INFO_BUTTON = (8 + 880 + 52, 344 + 88 + 12)
@@ -31,12 +36,18 @@ FRAME_COLOUR = (122, 122, 122)
 # The form's own colour, which fills a page around its content.
 BACKGROUND = (89, 89, 89)
 # Everything the layout places: the two panels and the info page over them.
-LAYOUT = (0, 0, 8 + 1037 + 8, 344 + 369 + 8)
+LAYOUT = (0, 0, *expected.FORM_SIZE)
+# The window's outer bounds, frame included, when it is neither maximized
+# nor minimized.
+NORMAL_BOUNDS = expected.NORMAL_BOUNDS
 # The overview rows the marker inverts.
-MARKER_ROWS = (7, 220)
-# The keys of the steps through the view from pixel 730, each with the pixel
-# it leads to.
-KEY_STEPS = (("Right", 731), ("Right", 732), ("Left", 731), ("Next", 741), ("Home", 0), ("End", 3000))
+MARKER_ROWS = (expected.OVERVIEW_MARKER_TOP, expected.OVERVIEW_MARKER_TOP + expected.OVERVIEW_MARKER_HEIGHT)
+# The position at the start, the keys of the steps through the view from
+# there, each with the pixel it leads to, and the last position.
+START = expected.START_PIXEL
+LAST = expected.LAST_PIXEL
+KEY_STEPS = (("Right", START + 1), ("Right", START + 2), ("Left", START + 1), ("Next", START + 11),
+             ("Home", expected.FIRST_PIXEL), ("End", LAST))
 # Rows of the overview inside its two bands: the solar spectrum and the
 # mercury spectrum below it.
 SOLAR_ROW = 95
@@ -83,7 +94,7 @@ def pressed_position(column):
     """The pixel a press in this overview column leads to: the middle one of
     those whose marker stands in the column, kept to the scroll bar's range
     beyond the picture's ends."""
-    return min(max(3 * column, 0), 3000)
+    return min(max(expected.OVERVIEW_DIVISOR * column, expected.FIRST_PIXEL), LAST)
 
 
 def overview_point(column, row):

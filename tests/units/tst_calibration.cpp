@@ -1,4 +1,5 @@
 #include "calibration.h"
+#include "expectations.h"
 #include "formlayout.h"
 
 #include <QLocale>
@@ -17,19 +18,6 @@ private slots:
     void decimalSeparatorFollowsLocale();
 };
 
-// 0.097019 * p + 388.9538 in millionths of a nanometre, written out by hand.
-static QString exactWavelength(int pixel, QChar separator)
-{
-    const qint64 micro = 388953800 + qint64(97019) * pixel;
-    QString fraction = QStringLiteral("%1").arg(micro % 1000000, 6, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    QString text = QString::number(micro / 1000000);
-    if (!fraction.isEmpty())
-        text += separator + fraction;
-    return text;
-}
-
 void TestCalibration::wavelengthTextIsExactDecimal_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -41,18 +29,18 @@ void TestCalibration::wavelengthTextIsExactDecimal()
 {
     QFETCH(QLocale, locale);
     const QChar separator = Calibration::decimalSeparatorOf(locale);
-    for (int p = FormLayout::FirstPixel; p <= FormLayout::LastPixel; ++p) {
+    for (int p = Expected::FirstPixel; p <= Expected::LastPixel; ++p) {
         const QString text = Calibration::wavelengthText(p, separator);
-        if (text != exactWavelength(p, separator))
+        if (text != expectedWavelength(p, separator))
             QFAIL(qPrintable(QStringLiteral("p = %1: got %2, want %3")
-                                 .arg(p).arg(text, exactWavelength(p, separator))));
+                                 .arg(p).arg(text, expectedWavelength(p, separator))));
     }
     QCOMPARE(Calibration::wavelengthText(1, separator), QStringLiteral("389") + separator + QStringLiteral("050819"));
 }
 
 void TestCalibration::overviewColumnIsRoundedThird()
 {
-    for (int p = FormLayout::FirstPixel; p <= FormLayout::LastPixel; ++p)
+    for (int p = Expected::FirstPixel; p <= Expected::LastPixel; ++p)
         QCOMPARE(FormLayout::overviewColumn(p), (p + 1) / 3);
 }
 
@@ -61,18 +49,18 @@ void TestCalibration::overviewColumnIsRoundedThird()
 // just beyond lead beyond the range.
 void TestCalibration::pixelAtOverviewColumnIsMiddleOfItsColumn()
 {
-    const int first = FormLayout::overviewColumn(FormLayout::FirstPixel);
-    const int last = FormLayout::overviewColumn(FormLayout::LastPixel);
+    const int first = expectedOverviewColumn(Expected::FirstPixel);
+    const int last = expectedOverviewColumn(Expected::LastPixel);
     for (int column = first; column <= last; ++column) {
         const int p = FormLayout::pixelAtOverviewColumn(column);
-        QVERIFY2(p >= FormLayout::FirstPixel && p <= FormLayout::LastPixel, qPrintable(QString::number(column)));
-        QCOMPARE(FormLayout::overviewColumn(p), column);
+        QVERIFY2(p >= Expected::FirstPixel && p <= Expected::LastPixel, qPrintable(QString::number(column)));
+        QCOMPARE(expectedOverviewColumn(p), column);
         for (int neighbour : {p - 1, p + 1})
-            if (neighbour >= FormLayout::FirstPixel && neighbour <= FormLayout::LastPixel)
-                QCOMPARE(FormLayout::overviewColumn(neighbour), column);
+            if (neighbour >= Expected::FirstPixel && neighbour <= Expected::LastPixel)
+                QCOMPARE(expectedOverviewColumn(neighbour), column);
     }
-    QVERIFY(FormLayout::pixelAtOverviewColumn(first - 1) < FormLayout::FirstPixel);
-    QVERIFY(FormLayout::pixelAtOverviewColumn(last + 1) > FormLayout::LastPixel);
+    QVERIFY(FormLayout::pixelAtOverviewColumn(first - 1) < Expected::FirstPixel);
+    QVERIFY(FormLayout::pixelAtOverviewColumn(last + 1) > Expected::LastPixel);
 }
 
 void TestCalibration::decimalSeparatorFollowsLocale_data()

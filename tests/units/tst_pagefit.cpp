@@ -1,3 +1,4 @@
+#include "expected.h"
 #include "pagefit.h"
 
 #include <QTest>
@@ -22,7 +23,7 @@ private slots:
 namespace {
 
 // The form's content with its margins.
-constexpr QSize Content(1053, 721);
+constexpr QSize Content = Expected::FormSize;
 
 } // namespace
 
@@ -36,7 +37,7 @@ void TestPageFit::fitsWholeAndFillsOneSide_data()
     QTest::newRow("phone upright") << QSizeF(390, 760) << true;
     QTest::newRow("phone sideways, fractional") << QSizeF(844.5, 390.25) << true;
     QTest::newRow("smallest page") << QSizeF(640, 360) << true;
-    QTest::newRow("exactly the content") << QSizeF(1053, 721) << false;
+    QTest::newRow("exactly the content") << QSizeF(Content) << false;
     QTest::newRow("projector") << QSizeF(1920, 950) << false;
     QTest::newRow("wide but low") << QSizeF(3000, 700) << true;
 }
