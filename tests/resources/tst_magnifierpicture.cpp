@@ -1,6 +1,7 @@
-// The magnifier picture (3000 x 313) against its row layout, tick marks,
+// The magnifier picture against its row layout, tick marks,
 // colour course and the depth of the marked lines.
 
+#include "expected.h"
 #include "pictureprobe.h"
 
 #include <QtTest>
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr int kWidth = 3000;
+constexpr int kWidth = Expected::MagnifierSize.width();
 constexpr int kTickTop = 27;
 constexpr int kTickBottom = 58;
 constexpr int kSoftEdge = 59;
@@ -54,7 +55,7 @@ private:
 void TestMagnifierPicture::initTestCase()
 {
     m_picture = PictureProbe::image(QStringLiteral("magnifier.bmp"));
-    QCOMPARE(m_picture.size(), QSize(kWidth, 313));
+    QCOMPARE(m_picture.size(), Expected::MagnifierSize);
     for (int x = 0; x < kWidth; ++x)
         m_luminance.append(PictureProbe::luminance(PictureProbe::columnMean(m_picture, x, kBandTop, kBandBottom)));
 }

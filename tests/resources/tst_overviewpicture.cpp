@@ -1,6 +1,7 @@
-// The overview picture (1000 x 279): the reduced solar band with its marks,
+// The overview picture: the reduced solar band with its marks,
 // numbers and caption, and the mercury comparison spectrum with its labels.
 
+#include "expected.h"
 #include "pictureprobe.h"
 
 #include <QLineF>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 279;
+constexpr int kWidth = Expected::OverviewSize.width();
+constexpr int kHeight = Expected::OverviewSize.height();
 constexpr int kLastBandColumn = 998;
 constexpr int kTickTop = 49;
 constexpr int kTickBottom = 59;
@@ -125,7 +126,7 @@ void TestOverviewPicture::initTestCase()
     m_overview = PictureProbe::image(QStringLiteral("overview.bmp"));
     m_magnifier = PictureProbe::image(QStringLiteral("magnifier.bmp"));
     QCOMPARE(m_overview.size(), QSize(kWidth, kHeight));
-    QCOMPARE(m_magnifier.size(), QSize(3000, 313));
+    QCOMPARE(m_magnifier.size(), Expected::MagnifierSize);
 }
 
 double TestOverviewPicture::solarLuminance(int x) const

@@ -1,5 +1,6 @@
 // The stored form of the two spectrum bitmaps and of the program icon.
 
+#include "expected.h"
 #include "pictureprobe.h"
 
 #include <QtEndian>
@@ -44,8 +45,10 @@ void TestPictureHeaders::bitmapHeader_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("fileSize");
     QTest::addColumn<int>("imageSize");
-    QTest::newRow("overview") << "overview.bmp" << 1000 << 279 << 837054 << 837000;
-    QTest::newRow("magnifier") << "magnifier.bmp" << 3000 << 313 << 2817054 << 2817000;
+    QTest::newRow("overview") << "overview.bmp" << Expected::OverviewSize.width() << Expected::OverviewSize.height()
+                              << 837054 << 837000;
+    QTest::newRow("magnifier") << "magnifier.bmp" << Expected::MagnifierSize.width() << Expected::MagnifierSize.height()
+                               << 2817054 << 2817000;
 }
 
 void TestPictureHeaders::bitmapHeader()
