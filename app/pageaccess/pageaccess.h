@@ -1,6 +1,7 @@
 #pragma once
 
 #include "infodocument.h"
+#include "pagekinds.h"
 
 #include <QList>
 #include <QRect>
@@ -14,8 +15,6 @@ class QWidget;
 // desktop's screen readers get through AT-SPI or UI Automation. A page, which
 // has no such bridge, shows them as elements of its own over the form.
 namespace PageAccess {
-
-enum class Kind { Slider, Readout, Button, Picture, Label };
 
 struct Node
 {

@@ -1,8 +1,9 @@
 """Prints the page's policy sources for the style sheets that Qt's web
 plugin writes into the page: the digest of each, read from the program
 itself, so that the policy allows exactly those inline styles and no
-other. Qt 6.4 writes none; later Qts write one, which opens with its
-.qt-screen rule. Each source comes with a blank before it."""
+other. Qt 6.4 writes no style sheet; Qt 6.8 writes one, opening with its
+.qt-screen rule, and offers no way to leave it out (no upstream report
+known). Each source comes with a blank before it."""
 
 import base64
 import hashlib
