@@ -42,7 +42,3 @@ struct Node
 QList<Node> nodesOf(QWidget *window);
 
 } // namespace PageAccess
-
-// Lays the form's controls into the page for screen readers, and keeps them
-// up to date (pageaccess_web.cpp); a desktop has Qt's own bridge.
-void showToScreenReaders(QWidget *form);

@@ -1,7 +1,8 @@
 #include "programwindow.h"
 
-#include "pageaccess.h"
+#include "pageaccess_web.h"
 #include "pagefit.h"
+#include "qtinternals_web.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 #include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
-#include <private/qhighdpiscaling_p.h>
 #include <qpa/qplatformscreen.h>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
@@ -52,15 +52,12 @@ private:
         const qreal scale = PageFit::covering(PageFit::scale(QSizeF(pageSize), m_content), pageSize,
                                               page->devicePixelRatio());
         // Held upright, a phone shows the form small: the page asks to turn it.
-        EM_ASM({
-            const root = document.documentElement;
-            root.dataset.fit = $0;
-            root.classList.toggle("turn-device", $1);
-        }, scale, scale < PageFit::TurnBelow && pageSize.height() > pageSize.width());
+        EM_ASM({ kelvaroPage.fitted($0, $1); }, scale,
+               scale < PageFit::TurnBelow && pageSize.height() > pageSize.width());
         if (scale == m_scale)
             return;
         m_scale = scale;
-        QHighDpiScaling::setScreenFactor(screen, scale);
+        QtInternals::setScreenScale(screen, scale);
         // The page's size in CSS pixels stays; the window is laid over it
         // again, which tells it its new size in the form's pixels.
         if (QWindow *window = m_form->windowHandle(); window && window->handle()) {
@@ -114,37 +111,11 @@ void showProgramWindow(QWidget *form)
         new FittedPage(form, area);
     form->showFullScreen();
     showToScreenReaders(form);
-    EM_ASM({
-        const repaint = function () { Module.kelvaroRepaint(); };
-        document.addEventListener("visibilitychange", function () {
-            if (document.visibilityState === "visible")
-                repaint();
-        });
-        window.addEventListener("pageshow", function (event) {
-            if (event.persisted)
-                repaint();
-        });
-        // A 2D canvas comes back from a lost context empty. Its event
-        // neither bubbles nor leaves the shadow tree that holds the canvas:
-        // it is heard on its way down, inside that tree. (A WebGL canvas's
-        // windows are drawn again from their images by Qt's compositor.)
-        const listen = function (root) {
-            root.addEventListener("contextrestored", repaint, true);
-            for (const element of root.querySelectorAll("*")) {
-                if (element.shadowRoot)
-                    listen(element.shadowRoot);
-            }
-        };
-        listen(document);
-    });
+    EM_ASM({ kelvaroPage.connect(Module); });
 }
 
-// The page (index.html) shows that the program has ended, with a way to
-// start it again; without that, the last picture would just stand still.
+// The page shows that the program has ended (page.js).
 void announceEnd()
 {
-    EM_ASM({
-        if (typeof kelvaroEnded === "function")
-            kelvaroEnded();
-    });
+    EM_ASM({ kelvaroPage.ended(); });
 }
