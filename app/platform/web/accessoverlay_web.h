@@ -31,7 +31,7 @@ public:
     // Tells the page the controls, with the slider's position if it
     // settled away from the slider.
     void settle();
-    // Tells the page a change now that is waiting for the next turn.
+    // Tells the page at once a change that waits for the next turn.
     void renderPending();
 
     // The one that the page's elements talk to, while there is one.
