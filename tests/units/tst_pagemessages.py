@@ -1,0 +1,35 @@
+"""The page's screen-reader layer reads each control's message by the names
+of the fields that the program's table says it sends: a field that one side
+has and the other lacks is a control the page shows wrongly, or not at all."""
+
+import importlib.util
+import re
+import sys
+import unittest
+from pathlib import Path
+
+
+def load(path):
+    spec = importlib.util.spec_from_file_location("pagemessages", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+class PageMessages(unittest.TestCase):
+    def test_page_reads_exactly_the_fields_sent(self):
+        sent = {name for name, _ in MESSAGES.FIELDS}
+        read = set(re.findall(r"\bnode\.([A-Za-z_]\w*)", ACCESS.read_text()))
+        self.assertEqual(read - sent, set(), "read by the page but never sent")
+        self.assertEqual(sent - read, set(), "sent but never read by the page")
+
+    def test_page_takes_the_kinds_from_the_table(self):
+        script = ACCESS.read_text()
+        self.assertIn("@KELVARO_PAGE_KINDS@", script)
+        for kind in MESSAGES.KINDS:
+            self.assertNotRegex(script, rf"\b{kind.upper()}\s*=", "a kind numbered by the page itself")
+
+if __name__ == "__main__":
+    MESSAGES = load(Path(sys.argv.pop(1)))
+    ACCESS = Path(sys.argv.pop(1))
+    unittest.main()
