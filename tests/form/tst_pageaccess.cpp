@@ -1,5 +1,6 @@
 #include "testmain.h"
 
+#include "expected.h"
 #include "formfixture.h"
 #include "pageaccess.h"
 
@@ -99,7 +100,7 @@ void TestPageAccess::positionAndFocusAreReported()
     QVERIFY(slider);
     QCOMPARE(slider->value, 1234);
     QCOMPARE(slider->minimum, 0);
-    QCOMPARE(slider->maximum, 3000);
+    QCOMPARE(slider->maximum, Expected::LastPixel);
     QVERIFY(slider->focused);
     QVERIFY(!slider->description.isEmpty());
     const PageAccess::Node *readout = find(nodes, Kind::Readout, QStringLiteral("Pixelnummer"));

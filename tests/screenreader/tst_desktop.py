@@ -9,6 +9,7 @@ import unittest
 import controlnames as names
 import walk
 from screenreader import ScreenReader
+from views import START
 from walk import Step
 
 PROGRAM = sys.argv.pop(1)
@@ -16,7 +17,7 @@ FAULTY_FORM = sys.argv.pop(1)
 
 # Orca 43's and 47's German word for a scroll bar's role.
 SCROLL_BAR_ROLE = "Rollbalken"
-FIRST = "730"
+FIRST = str(START)
 
 START = Step("start", "", says=("Kelvaro", names.SCROLL_BAR, SCROLL_BAR_ROLE, FIRST))
 WALK = (walk.position_steps(int(FIRST)) + walk.spectrum_tabs("745") + walk.desktop_info_steps()

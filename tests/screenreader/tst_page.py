@@ -14,12 +14,13 @@ import controlnames as names
 import walk
 from pages import Server
 from screenreader import ScreenReader
+from views import START
 from walk import Step
 
 PAGE = Path(sys.argv.pop(1))
 
 SLIDER_ROLE = "Schieberegler"
-FIRST = "730"
+FIRST = str(START)
 END_TOLD = "Kelvaro wurde beendet."
 
 START = Step("start", "", says=("Kelvaro", names.SCROLL_BAR, SLIDER_ROLE, FIRST),

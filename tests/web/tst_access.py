@@ -31,7 +31,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 import controlnames as names  # noqa: E402
 from desktop import Desktop  # noqa: E402
 from pages import Chromium, Server, wait_until  # noqa: E402
-from views import pressed_position  # noqa: E402
+from views import LAST, START, pressed_position  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1))
 CACHE = Path(sys.argv.pop(1))
@@ -299,8 +299,8 @@ def expected_cells():
 
 # A slider whose value a script sets on each key, as the page's does, but
 # with no more than its value.
-PLAIN_SLIDER = """<input type="range" min="0" max="3000" value="730" aria-label="Pixel" autofocus>
-<p>730</p><script src="slider.js"></script>"""
+PLAIN_SLIDER = f"""<input type="range" min="0" max="{LAST}" value="{START}" aria-label="Pixel" autofocus>
+<p>{START}</p><script src="slider.js"></script>"""
 PLAIN_STEPS = """const slider = document.querySelector("input");
 slider.addEventListener("keydown", event => {
     event.preventDefault();
@@ -381,7 +381,7 @@ def assert_spectrum_view(case, tree, p):
     assert_shows(case, tree, SPECTRUM_VIEW, INFO_PAGE)
     slider = tree.find("slider", names.SCROLL_BAR)
     case.assertEqual((tree.property(slider, "valuemin"), tree.value(slider, "value"), tree.property(slider, "valuemax")),
-                     (0, p, 3000))
+                     (0, p, LAST))
     case.assertEqual(tree.value(tree.find("textbox", names.READOUT), "value"), str(p))
     for role, name in SPECTRUM_VIEW:
         case.assertTrue(tree.value(tree.find(role, name), "description"), f"{role} {name} has no description")
@@ -447,7 +447,7 @@ class Access(unittest.TestCase):
     def test_first_view_steps_info_page_and_end(self):
         with Server(PAGE) as server, Chromium() as browser:
             tree = self.start(browser, server)
-            assert_spectrum_view(self, tree, 730)
+            assert_spectrum_view(self, tree, START)
             self.assertEqual(tree.focused(), ("slider", names.SCROLL_BAR))
             # Nothing else to operate: no field or button of Qt's own.
             operable = sorted((tree.value(n, "role"), tree.value(n, "name")) for n in tree.shown()
@@ -460,7 +460,7 @@ class Access(unittest.TestCase):
             # The slider has the focus: each step is in its value as the key
             # makes it, which a screen reader reads out; nothing else is
             # spoken.
-            assert_steps_heard(self, browser, 730)
+            assert_steps_heard(self, browser, START)
             # A held key too: every step, and no word of ours.
             browser.evaluate("window.sliderValues = []; (() => { const slider = document.querySelector("
                              "'input[type=range]'); const own = Object.getOwnPropertyDescriptor("
@@ -577,7 +577,7 @@ class Access(unittest.TestCase):
         """Over AT-SPI: the form an application with its name, no canvas, each
         step's value told, and the table's every cell in its row and
         column."""
-        expected_steps = [730 + ahead for _, ahead in STEPS]
+        expected_steps = [START + ahead for _, ahead in STEPS]
         with tempfile.TemporaryDirectory() as fixture, Server(PAGE) as server, Server(Path(fixture)) as plain, \
                 AccessibilityBus(), Desktop() as desktop:
             tree = SpokenTree(desktop, server.url)
@@ -588,7 +588,7 @@ class Access(unittest.TestCase):
                 roles = [(n.getRole(), n.name) for n in tree.nodes(page)]
                 self.assertIn((atspi.ROLE_EMBEDDED, APPLICATION), roles)
                 self.assertEqual([r for r in roles if r[0] == atspi.ROLE_CANVAS], [])
-                self.assertEqual(tree.steps_told(desktop, page, 730), expected_steps)
+                self.assertEqual(tree.steps_told(desktop, page, START), expected_steps)
                 info = next(n for n in tree.nodes(page) if n.getRole() == atspi.ROLE_PUSH_BUTTON and n.name == names.INFO)
                 self.assertTrue(info.queryAction().doAction(0))
                 table = wait_until(lambda: tree.table(page), "the info page's table")
@@ -603,7 +603,7 @@ class Access(unittest.TestCase):
             try:
                 page = wait_until(lambda: tree.page("Tabelle", tree.atspi.ROLE_TABLE), "the table in Chromium's tree",
                                   timeout=120)
-                self.assertNotEqual(tree.steps_told(desktop, page, 730), expected_steps)
+                self.assertNotEqual(tree.steps_told(desktop, page, START), expected_steps)
                 # The keys did move it, as the text beside it says.
                 wait_until(lambda: any(n.getRole() == tree.atspi.ROLE_PARAGRAPH
                                        and n.queryText().getText(0, -1) == str(expected_steps[-1])
@@ -656,11 +656,11 @@ class Access(unittest.TestCase):
         """Each check above, on a page with the fault it looks for."""
         with Server(PAGE) as server, Chromium() as browser:
             tree = self.start(browser, server)
-            assert_spectrum_view(self, tree, 730)
+            assert_spectrum_view(self, tree, START)
             faults = {
                 "a name taken away": "document.querySelector('input[type=range]').removeAttribute('aria-label')",
                 "a description taken away": "document.querySelector('button').removeAttribute('aria-describedby')",
-                "a value that is not the position": "document.querySelector('input[type=text]').value = '731'",
+                "a value that is not the position": f"document.querySelector('input[type=text]').value = '{START + 1}'",
             }
             for fault, script in faults.items():
                 with self.subTest(fault=fault):
@@ -669,14 +669,14 @@ class Access(unittest.TestCase):
                     wait_until(lambda: Tree(browser).focused(), "the first view's focus")
                     browser.evaluate(script)
                     with self.assertRaises(AssertionError):
-                        assert_spectrum_view(self, Tree(browser), 730)
+                        assert_spectrum_view(self, Tree(browser), START)
 
             # What a screen reader needs of the form as a whole.
             checks = {
                 "values held back until the steps settle": (
                     "(render => { kelvaroAccess.render = (nodes, focus) => setTimeout(() => render(nodes, focus), 500); })"
                     "(kelvaroAccess.render)",
-                    lambda: assert_steps_heard(self, browser, 730)),
+                    lambda: assert_steps_heard(self, browser, START)),
                 "the form not an application": (
                     "document.getElementById('access').removeAttribute('role')",
                     lambda: assert_one_application(self, Tree(browser))),

@@ -17,6 +17,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import Chromium, Server, wait_until  # noqa: E402
+from views import LAST, START  # noqa: E402
 from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
                    OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE, OnePieceSteps, Views, differs, scaled_box)
 
@@ -92,12 +93,12 @@ class ChromiumSteps(OnePieceSteps, unittest.TestCase):
 
     def test_steps_show_the_pictures_exactly(self):
         fresh = self.assertPaintedInOnePiece(self.layout(), "start")
-        self.assertShowsView(fresh, 730, "start")
-        p = 730
+        self.assertShowsView(fresh, START, "start")
+        p = START
         for _ in range(5):
             p += 1
             fresh = self.step(fresh, f"Right-to-{p}", p, lambda: self.press("Right"))
-        for key, p in (("Next", p + 10), ("End", 3000), ("Home", 0)):
+        for key, p in (("Next", p + 10), ("End", LAST), ("Home", 0)):
             fresh = self.step(fresh, f"{key}-to-{p}", p, lambda key=key: self.press(key))
         fresh = self.step(fresh, "arrow", 1, lambda: self.click(RIGHT_ARROW))
         fresh = self.step(fresh, "trough", 11, lambda: self.click(TROUGH))

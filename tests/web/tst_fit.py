@@ -19,6 +19,7 @@ from PIL import Image, ImageChops
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import Chromium, Server, wait_until  # noqa: E402
+from views import LAST, START  # noqa: E402
 from views import (BACKGROUND, BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
                    MAGNIFIER_MARKER, MAGNIFIER_START, OVERVIEW_SIZE, VIEWPORT, VIEWPORT_SIZE, FRAME, Views,
                    at_device_centres, differs, fit_of, overview_column)
@@ -315,7 +316,7 @@ class FittedPages(unittest.TestCase):
                 shot = self.shot(browser, name)
                 self.assertEqual(shot.size, (round(width * ratio), round(height * ratio)))
                 self.assertWholeAndCentred(shot, scale, offset, name)
-                self.assertView(shot, scale, offset, 730, f"{name}-start")
+                self.assertView(shot, scale, offset, START, f"{name}-start")
                 if scale < 1:
                     self.assertLinesStandOut(shot, scale, offset, name)
 

@@ -16,6 +16,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import Chromium, Server, wait_until  # noqa: E402
+from views import LAST, START  # noqa: E402
 from views import BACK_BUTTON, END_BUTTON, INFO_BUTTON, LAYOUT, Views  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1))
@@ -120,8 +121,8 @@ class Memory(unittest.TestCase):
 
         def shows(p):
             wait_until(lambda: views.shows(browser.screenshot(), origin, p), f"the view at pixel {p}")
-        shows(730)
-        for key, p in (("Right", 731), ("Left", 730), ("Next", 740), ("End", 3000), ("Home", 0)):
+        shows(START)
+        for key, p in (("Right", START + 1), ("Left", START), ("Next", START + 10), ("End", LAST), ("Home", 0)):
             browser.press(key)
             shows(p)
         for place, p in ((RIGHT_ARROW, 1), (TROUGH, 11), (LEFT_ARROW, 10)):

@@ -23,6 +23,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from pages import SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
+from views import LAST, START  # noqa: E402
 from views import (BACK_BUTTON, END_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
                    Views, differs)
 
@@ -100,7 +101,7 @@ def thumb_centre(p):
     the two arrow buttons, and the thumb is as wide as the bar is high."""
     trough = BAR_SIZE[0] - 2 * BAR_SIZE[1]
     thumb = BAR_SIZE[1]
-    return (BAR[0] + BAR_SIZE[1] + round((trough - thumb) * p / 3000) + thumb // 2, BAR[1] + BAR_SIZE[1] // 2)
+    return (BAR[0] + BAR_SIZE[1] + round((trough - thumb) * p / LAST) + thumb // 2, BAR[1] + BAR_SIZE[1] // 2)
 
 
 class Page(unittest.TestCase):
@@ -146,7 +147,7 @@ class Page(unittest.TestCase):
                     browser.evaluate("document.getElementById('progress').value")), "progress")
                 self.assertLess(progress, 1)
                 browser.wait_running()
-                self.shows(browser, 730)
+                self.shows(browser, START)
                 self.assertFalse(self.visible(browser, "status"))
                 self.assertEqual(browser.evaluate("compiled"), [way])
 
@@ -166,13 +167,13 @@ class Page(unittest.TestCase):
         with Server(PAGE, wasm_type="application/octet-stream") as server, Chromium() as browser:
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
 
     def test_every_request_stays_in_the_folder(self):
         with Server(PAGE) as server, Chromium() as browser:
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
             browser.pump(1)
             urls = browser.requested_urls()
             self.assertIn(server.url + "kelvaro.wasm", urls)
@@ -189,7 +190,7 @@ class Page(unittest.TestCase):
                 "event => violations.push(event.violatedDirective + ' ' + event.blockedURI));"))
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
             policy = browser.evaluate(
                 "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
             for loophole in ("'unsafe-inline'", "'unsafe-eval'", "'unsafe-hashes'", "*"):
@@ -200,13 +201,13 @@ class Page(unittest.TestCase):
         with Server(PAGE) as server, Chromium() as browser:
             browser.open(server.url)
             browser.wait_running()
-            first = self.shows(browser, 730)
+            first = self.shows(browser, START)
             wait_offline_copy(browser)
             server.offline = True
             asked = len(server.requests)
             browser.open(server.url)
             browser.wait_running()
-            again = self.shows(browser, 730)
+            again = self.shows(browser, START)
             box = FORM + on_page(LAYOUT[2:])
             self.assertIsNone(differs(first.crop(box), again.crop(box)), "the second visit looks different")
             self.assertTrue(all(path.endswith("sw.js") for path in server.requests[asked:]),
@@ -218,7 +219,7 @@ class Page(unittest.TestCase):
         with Server(PAGE) as server, Chromium() as browser:
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
             wait_offline_copy(browser)
             browser.pump(1)
             asked = collections.Counter(server.requests)
@@ -275,14 +276,14 @@ class Page(unittest.TestCase):
                         self.assertEqual(self.text(browser, "message"), "Kelvaro wird auf dem Server gerade erneuert.")
                     else:
                         browser.wait_running()
-                        self.shows(browser, 730)
+                        self.shows(browser, START)
                         self.assertIsNone(browser.evaluate("window.kelvaroMark"), "the new script ran")
                         self.assertEqual(browser.evaluate(STORED_WASM), (PAGE / "kelvaro.wasm").stat().st_size)
                     shutil.copytree(upcoming, served, dirs_exist_ok=True)
                     browser.open(server.url)
                     wait_until(lambda: browser.evaluate("window.kelvaroMark") == 2, "the new version", timeout=60)
                     browser.wait_running()
-                    self.shows(browser, 730)
+                    self.shows(browser, START)
                     wait_offline_copy(browser)
                     wait_until(lambda: browser.evaluate(STORED_WASM) == (upcoming / "kelvaro.wasm").stat().st_size,
                                "the new code in the offline copy")
@@ -300,7 +301,7 @@ class Page(unittest.TestCase):
                 browser.page("Page.addScriptToEvaluateOnNewDocument", source=setup)
                 browser.open(server.url)
                 browser.wait_running()
-                self.shows(browser, 730)
+                self.shows(browser, START)
                 if browser_does == "answers":
                     wait_until(lambda: browser.evaluate("window.kelvaroPersisted !== undefined"), "the answer")
                     self.assertEqual(browser.evaluate("asked"), 1)
@@ -313,7 +314,7 @@ class Page(unittest.TestCase):
         with Server(PAGE) as server, Chromium() as browser:
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
             browser.click(*END_BUTTON)
             wait_until(lambda: browser.state() == "ended", "the end")
             self.assertEqual(self.text(browser, "message"), "Kelvaro wurde beendet.")
@@ -322,18 +323,18 @@ class Page(unittest.TestCase):
             browser.evaluate("document.getElementById('again').click()")
             wait_until(lambda: browser.state() is None or browser.state() == "running", "the restart")
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
 
     def test_touch_drags_the_thumb_and_taps_controls(self):
         with Server(PAGE) as server, Chromium(touch=True) as browser:
             browser.open(server.url)
             browser.wait_running()
-            before = self.shows(browser, 730)
-            start = thumb_centre(730)
+            before = self.shows(browser, START)
+            start = thumb_centre(START)
             browser.touch_drag(start, (start[0] + 300, start[1]))
             moved = wait_until(lambda: (lambda shot: shot if differs(shot, before) else None)(browser.screenshot()),
                                "the thumb to move")
-            self.assertFalse(self.views.shows(moved, FORM, 730), "the drag did not move the view")
+            self.assertFalse(self.views.shows(moved, FORM, START), "the drag did not move the view")
             browser.press("Home")
             self.shows(browser, 0)
             browser.tap(*RIGHT_ARROW)
@@ -355,7 +356,7 @@ class Page(unittest.TestCase):
         with Server(PAGE) as server, Chromium(touch=True) as browser:
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
             for row in (70, 150):
                 browser.finger("touchStart", on_page((OVERVIEW[0] + 100, OVERVIEW[1] + row)))
                 self.shows(browser, 300)
@@ -373,7 +374,7 @@ class Page(unittest.TestCase):
         with Server(PAGE) as server, Chromium(touch=True) as browser:
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
             browser.finger("touchStart", RIGHT_ARROW)
             browser.finger("touchCancel")
             self.shows(browser, 731)
@@ -419,7 +420,7 @@ class Page(unittest.TestCase):
             browser.open(server.url)
             browser.wait_running()
             browser.evaluate("window.loads = performance.getEntriesByType('navigation').length")
-            self.shows(browser, 730)
+            self.shows(browser, START)
             for _ in range(3):
                 browser.press("Right")
             shown = self.shows(browser, 733)
@@ -448,7 +449,7 @@ class Page(unittest.TestCase):
                 browser.open(server.url)
                 browser.wait_running()
                 # Keys count once the first view is up.
-                self.shows(browser, 730)
+                self.shows(browser, START)
                 browser.press("Right")
                 self.shows(browser, 731)
                 browser.wipe_canvases()
@@ -462,13 +463,13 @@ class Page(unittest.TestCase):
     def test_inside_an_iframe_of_the_same_server(self):
         with Server(PAGE) as server, Chromium() as browser:
             browser.open(server.origin + "/frame.html")
-            self.shows(browser, 730)
+            self.shows(browser, START)
 
     def test_keys_need_no_click_first(self):
         with Server(PAGE) as server, Chromium() as browser:
             browser.open(server.url)
             browser.wait_running()
-            self.shows(browser, 730)
+            self.shows(browser, START)
             browser.press("Right")
             self.shows(browser, 731)
 

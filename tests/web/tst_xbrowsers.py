@@ -17,6 +17,7 @@ sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
 from desktop import Desktop  # noqa: E402
 from pages import Server, wait_until  # noqa: E402
+from views import LAST, START  # noqa: E402
 from views import BACKGROUND, LAYOUT, OVERVIEW, Views, fit_of  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1))
@@ -98,12 +99,12 @@ class Browser(unittest.TestCase):
                     # which the form scrolls; maximized, it shows all of it.
                     window = desktop.window("Kelvaro", browser)
                     desktop.set_maximized(window, True)
-                origin = wait_until(lambda: self.find_view(desktop.screenshot(), 730),
+                origin = wait_until(lambda: self.find_view(desktop.screenshot(), START),
                                     f"the first view: {desktop.report(browser)}", timeout=120)
                 # The form is found anew after each key: Firefox's kiosk
                 # window may still be going full screen after the first view,
                 # and the page fits and centres the form again when it has.
-                for key, p in (("Right", 731), ("End", 3000), ("Home", 0)):
+                for key, p in (("Right", START + 1), ("End", LAST), ("Home", 0)):
                     desktop.run("xdotool", "key", key)
                     origin = wait_until(lambda: self.find_view(desktop.screenshot(), p),
                                         f"the view at {p} after {key}")
