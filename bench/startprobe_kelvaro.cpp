@@ -2,6 +2,7 @@
 // painted the overview marker.
 #include "startprobe.h"
 
+#include "formlayout.h"
 #include "tapplication.h"
 #include "tform1.h"
 #include "updateview.h"
@@ -11,7 +12,7 @@ int main(int argc, char *argv[])
     const std::unique_ptr<TApplication> app = TApplication::open(argc, argv);
     TForm1 form;
     QuitAfterPaint probe(form.findChild<QWidget *>(QStringLiteral("PaintBox1")),
-                         [] { return CurrentPixel == 730; });
+                         [] { return CurrentPixel == FormLayout::StartPixel; });
     form.showMaximized();
     const int code = app->exec();
     reportPeakMemory();

@@ -262,7 +262,7 @@ void TestInfoDocument::tabSelectsTheReadoutWithoutAScreenReader_data()
 {
     QTest::addColumn<bool>("screenReader");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("without a screen reader") << false << "730";
+    QTest::newRow("without a screen reader") << false << QString::number(Expected::StartPixel);
     QTest::newRow("with a screen reader") << true << "";
 }
 

@@ -431,7 +431,7 @@ void TestOverviewPicture::mercuryBlackElsewhere()
 
 // A learner's calibration: the brightest column of each mercury line, times
 // three, against the labelled wavelength; the least-squares line is the
-// program's 0.097019 x p + 388.9538 to the precision the labels allow.
+// program's calibration (0.097019 x p + 388.9538) to the precision the labels allow.
 void TestOverviewPicture::calibrationFromMercuryLines()
 {
     struct Line
@@ -454,8 +454,9 @@ void TestOverviewPicture::calibrationFromMercuryLines()
             }
         }
         QCOMPARE(brightest, expectedCores[i]);
-        const double p = 3.0 * brightest;
-        QVERIFY(std::abs(0.097019 * p + 388.9538 - lines[i].wavelength) < 0.06);
+        const double p = double(Expected::OverviewDivisor) * brightest;
+        const double wavelength = (Expected::WavelengthStepMillionths * p + Expected::FirstWavelengthMillionths) / 1e6;
+        QVERIFY(std::abs(wavelength - lines[i].wavelength) < 0.06);
         sp += p;
         sl += lines[i].wavelength;
         spp += p * p;

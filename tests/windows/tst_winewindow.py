@@ -22,6 +22,7 @@ import zipfile
 from pathlib import Path
 
 from desktop import Desktop, wait_until
+from views import LAST, START
 from views import (BACK_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, MAGNIFIER_START, OVERVIEW, VIEWPORT,
                    FRAME, Views, at_device_centres, differs, scaled_point)
 
@@ -127,17 +128,17 @@ class WineWindow(unittest.TestCase):
         its first view and closes it; it must end with exit code 0."""
         with Desktop(1280, 1024) as desktop:
             process, window = self.start(desktop, program)
-            self.shows(desktop, window, self.view(730), name)
+            self.shows(desktop, window, self.view(START), name)
             desktop.run("wmctrl", "-c", "Kelvaro")
             self.assertEqual(process.wait(20), 0, desktop.report(process))
 
     def test_steps_info_page_and_close_box(self):
         with Desktop(round(1280 * SCALE), round(1024 * SCALE)) as desktop:
             program, window = self.start(desktop, PROGRAM)
-            shot = self.shows(desktop, window, self.view(730), "the first view at pixel 730")
+            shot = self.shows(desktop, window, self.view(START), f"the first view at pixel {START}")
             shot.save(SCREENSHOTS / f"main-window-wine-{DPI}.png")
 
-            steps = [("Right", 730 + n) for n in range(1, 6)] + [("Next", 745), ("End", 3000), ("Home", 0)]
+            steps = [("Right", START + n) for n in range(1, 6)] + [("Next", START + 15), ("End", LAST), ("Home", 0)]
             for key, p in steps:
                 desktop.run("xdotool", "key", key)
                 self.shows(desktop, window, self.view(p), f"the view at pixel {p} after {key}")
