@@ -59,7 +59,7 @@ private:
 
 InfoDocumentAccessible::InfoDocumentAccessible(QWidget *image)
     : QAccessibleWidget(image, QAccessible::Document)
-    , m_text(image, InfoDocument::parse(image->property(TextProperty).toString()))
+    , m_text(image, image->property(TextProperty).toString())
 {
     const InfoDocument &page = m_text.document();
     const qsizetype tableLine = page.tableLine();

@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-InfoLines::InfoLines(QWidget *image, InfoDocument document)
+InfoLines::InfoLines(QWidget *image, const QString &text)
     : m_image(image)
-    , m_document(std::move(document))
+    , m_document(InfoDocument::parse(text))
     , m_lines(m_document.lines())
 {
 }

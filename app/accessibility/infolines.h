@@ -14,7 +14,8 @@ class QWidget;
 class InfoLines
 {
 public:
-    InfoLines(QWidget *image, InfoDocument document);
+    // The page is read from its text, as InfoDocument::parse reads it.
+    InfoLines(QWidget *image, const QString &text);
 
     const InfoDocument &document() const { return m_document; }
     const QStringList &lines() const { return m_lines; }

@@ -4,7 +4,7 @@ fields that the program sends the page for each control. Both sides are
 made from these tables:
 
     pagemessages.py kinds OUTPUT    the C++ kinds (pagekinds.h), every build
-    pagemessages.py fields OUTPUT   the C++ fields and their sending
+    pagemessages.py fields OUTPUT   the C++ names of the fields
                                     (pagefields.h), the web build
     pagemessages.py script          prints the page's constants of the kinds
 """
@@ -39,17 +39,6 @@ FIELDS = (
     ("after", "strings"),
 )
 
-CPP_TYPES = {
-    "kind": "Kind",
-    "string": "std::string",
-    "bool": "bool",
-    "number": "double",
-    "int": "int",
-    # Arrays of strings, and of [name, [values]] pairs.
-    "strings": "emscripten::val",
-    "rows": "emscripten::val",
-}
-
 MADE = "// Made by app/pageaccess/pagemessages.py from its tables; access.js is made from them too.\n"
 
 
@@ -67,34 +56,14 @@ enum class Kind {{ {names} }};
 
 
 def fields_header():
-    members = "".join(f"    {CPP_TYPES[kind]} {name};\n" for name, kind in FIELDS)
-    sets = "".join(
-        f'    message.set("{name}", {"int(fields.kind)" if kind == "kind" else "fields." + name});\n'
-        for name, kind in FIELDS
-    )
+    names = "".join(f'inline constexpr char {name}[] = "{name}";\n' for name, _ in FIELDS)
     return f"""{MADE}#pragma once
 
-#include "pagekinds.h"
+// The names of the fields of a control's message, as the page reads them.
+namespace PageAccess::Field {{
 
-#include <emscripten/val.h>
-
-#include <string>
-
-namespace PageAccess {{
-
-// What the page is told of one control.
-struct ControlFields
-{{
-{members}}};
-
-// The control's message as the page's object of it.
-inline emscripten::val toPage(const ControlFields &fields)
-{{
-    emscripten::val message = emscripten::val::object();
-{sets}    return message;
-}}
-
-}} // namespace PageAccess
+{names}
+}} // namespace PageAccess::Field
 """
 
 

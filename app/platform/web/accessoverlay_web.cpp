@@ -10,7 +10,7 @@
 #include <QWindow>
 #include <qpa/qplatformwindow.h>
 
-#include <emscripten/bind.h>
+#include <emscripten/val.h>
 
 using emscripten::val;
 
@@ -49,31 +49,6 @@ val rowsOf(const InfoDocument &page)
 void announce(const QString &text)
 {
     val::global("kelvaroAccess").call<void>("announce", text.toStdString());
-}
-
-void pagePress(int index)
-{
-    if (AccessOverlay::s_overlay)
-        AccessOverlay::s_overlay->press(index);
-}
-
-void pageSetValue(int index, int value)
-{
-    if (AccessOverlay::s_overlay)
-        AccessOverlay::s_overlay->setValue(index, value);
-}
-
-void pageFocus(int index)
-{
-    if (AccessOverlay::s_overlay)
-        AccessOverlay::s_overlay->focus(index);
-}
-
-EMSCRIPTEN_BINDINGS(kelvaroAccess)
-{
-    emscripten::function("kelvaroAccessPress", &pagePress);
-    emscripten::function("kelvaroAccessSetValue", &pageSetValue);
-    emscripten::function("kelvaroAccessFocus", &pageFocus);
 }
 
 } // namespace
@@ -209,24 +184,25 @@ void AccessOverlay::renderNodes(const QList<PageAccess::Node> &nodes)
             focus = int(i);
         if (node.focused && node.kind == PageAccess::Kind::Slider)
             m_spokenPosition = positionOf(node);
-        list.call<void>("push", PageAccess::toPage({
-            .kind = node.kind,
-            .name = node.name.toStdString(),
-            .description = node.description.toStdString(),
-            .shown = !node.shownRect.isEmpty(),
-            .x = box.x(),
-            .y = box.y(),
-            .width = box.width(),
-            .height = box.height(),
-            .minimum = node.minimum,
-            .maximum = node.maximum,
-            .value = node.value,
-            .text = node.text.toStdString(),
-            .before = strings(node.page.before),
-            .header = strings(node.page.header),
-            .rows = rowsOf(node.page),
-            .after = strings(node.page.after),
-        }));
+        namespace Field = PageAccess::Field;
+        val item = val::object();
+        item.set(Field::kind, int(node.kind));
+        item.set(Field::name, node.name.toStdString());
+        item.set(Field::description, node.description.toStdString());
+        item.set(Field::shown, !node.shownRect.isEmpty());
+        item.set(Field::x, box.x());
+        item.set(Field::y, box.y());
+        item.set(Field::width, box.width());
+        item.set(Field::height, box.height());
+        item.set(Field::minimum, node.minimum);
+        item.set(Field::maximum, node.maximum);
+        item.set(Field::value, node.value);
+        item.set(Field::text, node.text.toStdString());
+        item.set(Field::before, strings(node.page.before));
+        item.set(Field::header, strings(node.page.header));
+        item.set(Field::rows, rowsOf(node.page));
+        item.set(Field::after, strings(node.page.after));
+        list.call<void>("push", item);
     }
     val::global("kelvaroAccess").call<void>("render", list, focus);
     // The info page is told when it opens, and the spectrum view with its

@@ -24,6 +24,10 @@ public:
     explicit AccessOverlay(QWidget *form);
     ~AccessOverlay() override;
 
+    // The form, where the page's keys go while no other window has Qt's
+    // keyboard focus.
+    QWidget *form() const { return m_form; }
+
     void press(int index);
     void setValue(int index, int value);
     void focus(int index);
