@@ -3,7 +3,7 @@ layer by the names of the fields in the program's table of them, and the
 page reads it by those names: a field that one side has and the other lacks
 is a control the page shows wrongly, or not at all."""
 
-import importlib.util
+import importlib
 import re
 import sys
 import unittest
@@ -11,10 +11,8 @@ from pathlib import Path
 
 
 def load(path):
-    spec = importlib.util.spec_from_file_location("pagemessages", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    sys.path.insert(0, str(path.parent))
+    return importlib.import_module(path.stem)
 
 
 class PageMessages(unittest.TestCase):
