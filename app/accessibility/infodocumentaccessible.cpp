@@ -11,6 +11,7 @@
 
 namespace {
 
+const char *const TextProperty = "documentText";
 
 // Hands the keys of the reading place to the document.
 class ReadingKeys : public QObject

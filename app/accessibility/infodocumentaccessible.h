@@ -20,9 +20,6 @@ public:
     explicit InfoDocumentAccessible(QWidget *image);
     ~InfoDocumentAccessible() override;
 
-    // The picture's property that holds the page's text.
-    static constexpr const char *TextProperty = "documentText";
-
     static QAccessibleInterface *factory(const QString &className, QObject *object);
     // Takes the keyboard to the start of the page, while a screen reader runs.
     static void startReading(QWidget *image);
