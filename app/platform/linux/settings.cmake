@@ -5,7 +5,7 @@ find_package(JPEG REQUIRED)
 # The window reads its X11 frame extents itself (restoredbounds_linux.cpp).
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
-set(KELVARO_PRODUCT_FOLDERS tools packaging)
+set(KELVARO_PRODUCT_FOLDERS tools packaging packaging/docs)
 set(KELVARO_BENCH_FOLDERS bench)
 set(KELVARO_TEST_FOLDERS tests)
 
