@@ -1,11 +1,12 @@
 # Puts the page together in DIST from the linked program (PROGRAM.js and
-# .wasm), the page's sources in SOURCE, the icons and the licences, then
-# zips the folder as it is.
+# .wasm), the page's sources in SOURCE, the icons, the licences and the
+# guides, then zips the folder as it is.
 
 string(REPLACE "|" ";" ICONS "${ICONS}")
 string(REPLACE "|" ";" LICENCES "${LICENCES}")
+string(REPLACE "|" ";" GUIDES "${GUIDES}")
 file(REMOVE_RECURSE ${DIST} ${STAGE})
-file(MAKE_DIRECTORY ${DIST}/Lizenzen)
+file(MAKE_DIRECTORY ${DIST}/Lizenzen ${DIST}/Anleitungen)
 
 # The page's policy allows the style sheets that Qt writes into it by
 # their digests, and no other inline style.
@@ -42,6 +43,9 @@ while(LICENCES)
     list(POP_FRONT LICENCES name source)
     file(COPY_FILE ${source} ${DIST}/Lizenzen/${name})
 endwhile()
+# The guides are read on the school's network; the offline copy keeps only
+# the program.
+file(COPY ${GUIDES} DESTINATION ${DIST}/Anleitungen)
 
 file(SIZE ${DIST}/kelvaro.wasm KELVARO_WASM_SIZE)
 configure_file(${SOURCE}/loader.js.in ${DIST}/loader.js @ONLY)

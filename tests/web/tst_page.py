@@ -6,8 +6,8 @@ wrong type, no request outside the page's own folder, a strict policy that
 the page keeps, a first visit that fetches each file once, a second visit
 with no network, a new version at the next visit and never a mix of two, the
 browser asked to keep the offline copy, Ende with a way to start again,
-touch on a tablet, the page inside an iframe of the same server, and the
-same first view on every load."""
+touch on a tablet, the page inside an iframe of the same server, the
+same first view on every load, and the German guides beside it."""
 
 import collections
 import hashlib
@@ -459,6 +459,22 @@ class Page(unittest.TestCase):
                 target = "document" if "visibility" in event else "window"
                 browser.evaluate(f"{target}.dispatchEvent({event})")
                 self.shows(browser, 731)
+
+    def test_guides_open_from_the_folder_and_link_each_other(self):
+        """The German guides lie in the folder for a teacher to open; the
+        offline copy keeps the program alone."""
+        with Server(PAGE) as server, Chromium() as browser:
+            browser.open(server.url + "Anleitungen/unterricht.html")
+            wait_until(lambda: browser.evaluate("document.readyState") == "complete", "the guide")
+            self.assertEqual(browser.evaluate("document.title"), "Kelvaro im Unterricht")
+            self.assertEqual(browser.evaluate("document.documentElement.lang"), "de")
+            links = browser.evaluate("[...document.links].map(a => a.href)"
+                                     ".filter(h => h.startsWith(location.origin))")
+            guides = {server.url + f"Anleitungen/{name}.html" for name in ("arbeitsblatt", "installieren", "datenschutz")}
+            self.assertLessEqual(guides, {link.split("#")[0] for link in links})
+            for link in sorted(guides):
+                self.assertEqual(browser.evaluate(f"fetch('{link}').then(r => r.status)"), 200, link)
+        self.assertNotIn("Anleitungen", (PAGE / "sw.js").read_text())
 
     def test_inside_an_iframe_of_the_same_server(self):
         with Server(PAGE) as server, Chromium() as browser:

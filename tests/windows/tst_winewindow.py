@@ -32,6 +32,7 @@ PROGRAM = DIST / "kelvaro.exe"
 MSI = DIST / f"kelvaro-{VERSION}.msi"
 ZIP = DIST / f"kelvaro-{VERSION}-windows.zip"
 LICENCES = ["Kelvaro.txt", "Liberation-Sans.txt", "Qt-GPL-3.0.txt", "Qt-LGPL-3.0.txt", "Qt.txt", "libjpeg-turbo.txt"]
+GUIDES = ["arbeitsblatt.html", "datenschutz.html", "installieren.html", "unterricht.html"]
 RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 DPI = int(sys.argv.pop(1))
@@ -197,8 +198,13 @@ class WineWindow(unittest.TestCase):
         with zipfile.ZipFile(ZIP) as archive:
             archive.extractall(stick)
         folder = stick / "Kelvaro"
-        self.assertEqual(sorted(p.name for p in folder.iterdir()), ["LIESMICH.txt", "Lizenzen", "kelvaro.exe"])
+        self.assertEqual(sorted(p.name for p in folder.iterdir()),
+                         ["Anleitungen", "LIESMICH.txt", "Lizenzen", "kelvaro.exe"])
         self.assertEqual(sorted(p.name for p in (folder / "Lizenzen").iterdir()), LICENCES)
+        for guides in (folder / "Anleitungen", DIST / "Anleitungen"):
+            self.assertEqual(sorted(p.name for p in guides.iterdir()), GUIDES, guides)
+            for page in guides.iterdir():
+                self.assertIn(b'<html lang="de">', page.read_bytes(), page)
         self.assertEqual((folder / "kelvaro.exe").read_bytes(), PROGRAM.read_bytes(),
                          "the zip's kelvaro.exe is not the delivered one")
         readme = (folder / "LIESMICH.txt").read_bytes()
