@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -320,8 +321,8 @@ void TestSolution::numberedLines_data()
     QTest::addColumn<QStringList>("tableValues");
     QTest::addColumn<QString>("element");
 
-    // The magnifier's marker stands this many columns right of the column
-    // whose number "Pixel" shows, so a mark stands under it at its column less this.
+    // Under the magnifier's marker stands the picture's column "Pixel" plus
+    // this shift, so a mark is under it when "Pixel" is its column less the shift.
     const int markerShift = FormLayout::MagnifierMarker.x() - FormLayout::MagnifierAnchor;
     const QList<TableValue> table = infoTable();
     QMap<int, QList<const MarkedLine *>> byNumber;
