@@ -1,10 +1,12 @@
 """The worksheet's page, printed by Chromium as a browser prints it with its
-own style, fills exactly one A4 sheet and carries the worksheet's heading.
+own style, fills exactly one A4 sheet, carries the worksheet's heading, and
+is no wider than the sheet between its margins, where a browser would cut
+off what sticks out.
 
     tst_worksheet_a4.py PAGE.html WORKSHEET.md
 """
 
-import os
+import base64
 import re
 import shutil
 import subprocess
@@ -13,36 +15,40 @@ import tempfile
 import unittest
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "web"))
+
+from pages import Chromium  # noqa: E402
+
 PAGE = Path(sys.argv.pop(1)).resolve()
 WORKSHEET = Path(sys.argv.pop(1))
 
 A4_POINTS = (595.0, 842.0)
 TOLERANCE_POINTS = 1.0
-PRINT_TIMEOUT = 90
-
-
-def chromium():
-    for name in ("chromium", "chromium-browser"):
-        found = shutil.which(name)
-        if found:
-            return found
-    raise AssertionError("Chromium is not installed (Debian package chromium); "
-                         "the worksheet's print cannot be checked without it.")
+# A4 less the page style's margins of 15 mm, in CSS pixels of 1/96 inch.
+PRINTED_WIDTH_PX = (210 - 2 * 15) / 25.4 * 96
+PRINTED_HEIGHT_PX = (297 - 2 * 15) / 25.4 * 96
 
 
 def printed(page, folder):
-    """The page as a PDF file printed by headless Chromium."""
+    """The page as a PDF file, printed by Chromium on the paper its style asks for."""
+    with Chromium() as browser:
+        browser.open(page.as_uri())
+        data = browser.page("Page.printToPDF", preferCSSPageSize=True, displayHeaderFooter=False)["data"]
     pdf = Path(folder) / (page.stem + ".pdf")
-    command = [chromium(), "--headless", "--disable-gpu", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update", "--disable-sync",
-               f"--user-data-dir={Path(folder) / 'profile'}", "--no-pdf-header-footer",
-               f"--print-to-pdf={pdf}"]
-    if os.geteuid() == 0:
-        command.append("--no-sandbox")   # Chromium refuses to run as root with its sandbox
-    result = subprocess.run(command + [page.as_uri()], capture_output=True, text=True,
-                            timeout=PRINT_TIMEOUT)
-    assert result.returncode == 0 and pdf.exists(), result.stderr
+    pdf.write_bytes(base64.b64decode(data))
     return pdf
+
+
+def overhang_px(page):
+    """How far the page's tables and pictures, laid out for print, reach
+    past the printed width. A table that reaches the very edge loses its
+    right border on paper, so the edge counts as past it."""
+    with Chromium(width=int(PRINTED_WIDTH_PX), height=round(PRINTED_HEIGHT_PX)) as browser:
+        browser.page("Emulation.setEmulatedMedia", media="print")
+        browser.open(page.as_uri())
+        return browser.evaluate(
+            "Math.max(...[...document.querySelectorAll('table, img, pre')].map(e => e.getBoundingClientRect().right))"
+            " - document.documentElement.clientWidth + 1")
 
 
 def pages_and_size(pdf):
@@ -67,6 +73,14 @@ class WorksheetPrint(unittest.TestCase):
         self.folder = tempfile.mkdtemp(prefix="kelvaro-worksheet-")
         self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
 
+    def variant(self, name, change):
+        """The worksheet's page with its body changed."""
+        text = PAGE.read_text(encoding="utf-8")
+        body = re.search(r"<body>(.*)</body>", text, re.S).group(1)
+        page = Path(self.folder) / f"{name}.html"
+        page.write_text(text.replace(body, change(body)), encoding="utf-8")
+        return page
+
     def test_one_a4_page_with_the_heading(self):
         pdf = printed(PAGE, self.folder)
         pages, size = pages_and_size(pdf)
@@ -75,15 +89,16 @@ class WorksheetPrint(unittest.TestCase):
             self.assertAlmostEqual(got, want, delta=TOLERANCE_POINTS, msg=f"page size {size} pt")
         self.assertIn(" ".join(heading().split()), text_of(pdf))
 
+    def test_nothing_sticks_out_at_the_side(self):
+        self.assertLessEqual(overhang_px(PAGE), 0, "the worksheet is wider than the printed sheet")
+
     def test_a_longer_page_counts_two(self):
-        # The page's own style and head, with its body twice over: the count
-        # sees a second sheet.
-        text = PAGE.read_text(encoding="utf-8")
-        body = re.search(r"<body>(.*)</body>", text, re.S).group(1)
-        longer = Path(self.folder) / "longer.html"
-        longer.write_text(text.replace(body, body * 2), encoding="utf-8")
-        pages, _ = pages_and_size(printed(longer, self.folder))
+        pages, _ = pages_and_size(printed(self.variant("longer", lambda body: body * 2), self.folder))
         self.assertGreaterEqual(pages, 2)
+
+    def test_a_wider_table_sticks_out(self):
+        wider = self.variant("wider", lambda body: body + '<table style="width: 185mm"><tr><td>x</td></tr></table>')
+        self.assertGreater(overhang_px(wider), 0)
 
 
 if __name__ == "__main__":
