@@ -26,7 +26,7 @@ BUILD = Path(sys.argv.pop(1)) if len(sys.argv) > 1 else None
 SHEET = SOURCE / "docs" / "datenschutz.md"
 PART = "## Was Kelvaro speichert, sendet und protokolliert"
 
-REFERENCE = re.compile(r"\bTests? ((?:`[^`\n]+`(?:,\s+|\s+und\s+)?)+)")
+REFERENCE = re.compile(r"\bTests?\s+((?:`[^`\n]+`(?:,\s+|\s+und\s+)?)+)")
 CODE = re.compile(r"`([^`\n]+)`")
 COMMAND = re.compile(r"([A-Za-z_][A-Za-z0-9_]*)\s*\(")
 VARIABLE = re.compile(r"\$\{([A-Za-z0-9_]+)\}")
