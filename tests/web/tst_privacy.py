@@ -34,14 +34,14 @@ def on_page(place):
     return (FORM[0] + place[0], FORM[1] + place[1])
 
 
-def sheet_size():
-    """The offline copy's size as the sheet gives it: "rund 13,6 MB", as a
-    number and the step it is rounded to."""
-    sizes = re.findall(r"rund (\d+)(?:,(\d+))? MB", SHEET.read_text(encoding="utf-8"))
-    if len(sizes) != 1:
-        raise AssertionError(f"{SHEET} gives {len(sizes)} sizes in MB, not one")
-    whole, fraction = sizes[0]
-    return float(f"{whole}.{fraction or 0}"), 10.0 ** -len(fraction)
+def sheet_bound():
+    """The bound the sheet gives for the offline copy's size: "weniger als
+    15 MB", in bytes. A bound rather than the size itself holds for the
+    builds of every release's Qt."""
+    bounds = re.findall(r"weniger als (\d+) MB", SHEET.read_text(encoding="utf-8"))
+    if len(bounds) != 1:
+        raise AssertionError(f"{SHEET} gives {len(bounds)} bounds in MB, not one")
+    return int(bounds[0]) * 1_000_000
 
 
 class Privacy(unittest.TestCase):
@@ -90,9 +90,7 @@ class Privacy(unittest.TestCase):
             self.assertTrue(name.startswith("kelvaro-") and name.endswith(server.url), name)
             listed = json.loads(re.search(r"const files = (\{.*\});", (PAGE / "sw.js").read_text()).group(1))
             self.assertEqual(sorted(files), sorted(server.url + (n if n != "./" else "") for n in listed))
-            size, step = sheet_size()
-            self.assertEqual(round(sum(files.values()) / 1e6 / step), round(size / step),
-                             f"the offline copy holds {sum(files.values())} bytes")
+            self.assertLess(sum(files.values()), sheet_bound(), "the offline copy's size")
             registrations = browser.evaluate(
                 "navigator.serviceWorker.getRegistrations().then(all => all.map(r => r.scope))")
             self.assertEqual(registrations, [server.url])
