@@ -1,21 +1,21 @@
-"""Debian's package checker finds no error and no warning in the .deb.
+"""Debian's package checker finds no error and no warning in the source
+package and the .deb, checked together through the .changes file.
 Informational and pedantic notes are printed but do not fail the test."""
 
 import subprocess
 import sys
 from pathlib import Path
 
+from debbuild import artefacts
+
 DEB_DIR = Path(sys.argv[1])
 
 
 def main():
-    debs = sorted(DEB_DIR.glob("*.deb"))
-    if len(debs) != 1:
-        print(f"expected one .deb in {DEB_DIR}, found {debs}")
-        return 1
+    changes = artefacts(DEB_DIR)["changes"]
     result = subprocess.run(
-        ["lintian", "--fail-on", "none", "--display-info", "--pedantic", "--no-tag-display-limit", str(debs[0])],
-        capture_output=True, text=True, timeout=240)
+        ["lintian", "--fail-on", "none", "--display-info", "--pedantic", "--no-tag-display-limit", str(changes)],
+        capture_output=True, text=True, timeout=600)
     print(result.stdout, end="")
     if result.returncode != 0:
         print(result.stderr, end="")
@@ -25,7 +25,8 @@ def main():
     if faults:
         print(f"{len(faults)} error(s) or warning(s):", *faults, sep="\n")
         return 1
-    print(f"lintian: no error or warning in {debs[0].name}")
+    print(f"lintian {subprocess.run(['lintian', '--version'], capture_output=True, text=True).stdout.strip()}:"
+          f" no error or warning in {changes.name} (source and binary packages)")
     return 0
 
 

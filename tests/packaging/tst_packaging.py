@@ -1,4 +1,4 @@
-"""What `cmake --install` and `cpack -G DEB` deliver: a desktop entry and
+"""What `cmake --install` and `dpkg-buildpackage` deliver: a desktop entry and
 AppStream metainfo that the desktop's validators accept and that point at the
 installed program and icons, icons of every size in the look of the program
 icon, and a .deb with the right fields, a machine-readable copyright file, a
@@ -19,6 +19,7 @@ from pathlib import Path
 
 from PIL import Image
 
+from debbuild import artefacts
 from desktop import Desktop
 
 BUILD = Path(sys.argv.pop(1))
@@ -160,9 +161,7 @@ class Install(unittest.TestCase):
 class DebianPackage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        debs = list(DEB_DIR.glob("*.deb"))
-        assert len(debs) == 1, debs
-        cls.deb = debs[0]
+        cls.deb = artefacts(DEB_DIR)["deb"]
         cls.scratch = tempfile.TemporaryDirectory()
         cls.extracted = Path(cls.scratch.name) / "extracted"
         result = run("dpkg-deb", "-x", str(cls.deb), str(cls.extracted))

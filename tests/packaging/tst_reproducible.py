@@ -1,46 +1,38 @@
-"""Two .deb files of one commit, each configured, built and packed in fresh
-folders of their own at different times with nothing set in the environment,
-have the same bytes, and every time stamp in them is the commit's time. The
-second build also runs with another umask and time zone; cpack itself runs
-with umask 022 both times, as dpkg-buildpackage does, because it gives the
-.deb's three outer members the modes its umask allows. What is built is the
-last commit with the working tree's uncommitted changes on top, so the test
-checks the sources as they are being edited."""
+"""Two dpkg-buildpackage builds of one commit, each in a fresh folder of its
+own at different times with nothing set in the environment, give .deb files
+and source packages with the same bytes, and every time stamp in the .deb is
+the time of the newest entry of debian/changelog. The second build, its copy
+of the sources included, runs with another umask and in another time zone; a third
+build takes the time the caller sets in
+SOURCE_DATE_EPOCH. What is built is the last commit with the working tree's
+uncommitted changes on top, so the test checks the sources as they are
+being edited. The package's own tests are left out (nocheck): the test
+against the build is the packaging-deb build."""
 
 import hashlib
 import io
 import os
+import subprocess
 import sys
 import tarfile
 import tempfile
 import time
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
-from sourcetree import checkout, run
+from debbuild import artefacts, package, prepare
 
 SOURCE = Path(sys.argv.pop(1))
-CMAKE = sys.argv.pop(1)
-CPACK = sys.argv.pop(1)
 
-# Only what the package needs is built.
-CONFIGURE_OPTIONS = ("-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DBUILD_TESTING=OFF", "-DKELVARO_BENCHMARKS=OFF")
 CALLER_TIME = 1700000000
+# Each of the three builds, which run at the same time; the packaging tests'
+# CMakeLists asks CTest for as many processors as they take together.
+PROCESSORS_PER_BUILD = 2
 
 
-def build_package(base, env, umask=0o022):
-    source, build = base / "src", base / "build"
-    checkout(SOURCE, source)
-    run([CMAKE, "-S", source, "-B", build, *CONFIGURE_OPTIONS], env=env, umask=umask)
-    run([CMAKE, "--build", build, "-j", os.cpu_count() or 1], env=env, umask=umask)
-    return pack(build, base / "package", env)
-
-
-def pack(build, out, env, umask=0o022):
-    run([CPACK, "-G", "DEB", "-B", out], env=env, umask=umask, cwd=build)
-    debs = list(out.glob("*.deb"))
-    assert len(debs) == 1, debs
-    return debs[0]
+def build_options(env):
+    return dict(env, DEB_BUILD_OPTIONS=f"nocheck parallel={PROCESSORS_PER_BUILD}")
 
 
 def ar_members(path):
@@ -123,16 +115,24 @@ class Reproducible(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.scratch = [tempfile.TemporaryDirectory(prefix="kelvaro-first-"),
-                       tempfile.TemporaryDirectory(prefix="kelvaro-second-build-")]
+                       tempfile.TemporaryDirectory(prefix="kelvaro-second-build-"),
+                       tempfile.TemporaryDirectory(prefix="kelvaro-caller-time-")]
         env = {k: v for k, v in os.environ.items() if k != "SOURCE_DATE_EPOCH"}
+        folders = [Path(cls.scratch[0].name), Path(cls.scratch[1].name) / "elsewhere", Path(cls.scratch[2].name)]
+        builds = [(folders[0], build_options(env), 0o022),
+                  (folders[1], build_options(dict(env, TZ="Pacific/Kiritimati")), 0o002),
+                  (folders[2], build_options(dict(env, SOURCE_DATE_EPOCH=str(CALLER_TIME))), 0o022)]
         started = time.monotonic()
-        cls.first = build_package(Path(cls.scratch[0].name), env)
-        second_base = Path(cls.scratch[1].name) / "elsewhere"
-        cls.second = build_package(second_base, dict(env, TZ="Pacific/Kiritimati"), umask=0o002)
-        print(f"two builds and packages in {time.monotonic() - started:.0f} s", file=sys.stderr)
-        cls.commit_time = int(run(["git", "-C", SOURCE, "log", "-1", "--format=%ct"]))
-        cls.with_caller_time = pack(second_base / "build", second_base / "caller-time",
-                                    dict(env, SOURCE_DATE_EPOCH=str(CALLER_TIME)), umask=0o002)
+        for folder, _, umask in builds:
+            prepare(SOURCE, folder, umask)
+        with ThreadPoolExecutor(len(builds)) as pool:
+            for done in [pool.submit(package, *arguments) for arguments in builds]:
+                done.result()
+        print(f"three builds at once in {time.monotonic() - started:.0f} s", file=sys.stderr)
+        cls.first, cls.second, cls.with_caller_time = (artefacts(folder) for folder in folders)
+        changelog = SOURCE / "debian" / "changelog"
+        cls.changelog_time = int(subprocess.run(["dpkg-parsechangelog", "-l", str(changelog), "-S", "Timestamp"],
+                                                capture_output=True, text=True, check=True).stdout)
 
     @classmethod
     def tearDownClass(cls):
@@ -140,20 +140,28 @@ class Reproducible(unittest.TestCase):
             scratch.cleanup()
 
     def test_packages_have_the_same_bytes(self):
-        self.assertEqual(self.first.name, self.second.name)
-        same = self.first.read_bytes() == self.second.read_bytes()
-        self.assertTrue(same, "\n".join(["the two packages differ:", *differences(self.first, self.second)]))
+        self.assertEqual([deb.name for deb in self.first["debs"]], [deb.name for deb in self.second["debs"]])
+        for first, second in zip(self.first["debs"], self.second["debs"]):
+            with self.subTest(deb=first.name):
+                same = first.read_bytes() == second.read_bytes()
+                self.assertTrue(same, "\n".join(["the two packages differ:", *differences(first, second)]))
 
-    def test_every_time_stamp_is_the_commit_time(self):
-        self.assertEqual(time_stamps(self.first), {self.commit_time})
+    def test_source_packages_have_the_same_bytes(self):
+        for kind in ("tar", "dsc"):
+            with self.subTest(kind=kind):
+                self.assertEqual(self.first[kind].name, self.second[kind].name)
+                self.assertEqual(self.first[kind].read_bytes(), self.second[kind].read_bytes())
+
+    def test_every_time_stamp_is_the_changelog_time(self):
+        self.assertEqual(time_stamps(self.first["deb"]), {self.changelog_time})
 
     def test_a_time_set_by_the_caller_wins(self):
-        self.assertEqual(time_stamps(self.with_caller_time), {CALLER_TIME})
+        self.assertEqual(time_stamps(self.with_caller_time["deb"]), {CALLER_TIME})
 
     def test_modes_do_not_follow_the_umask(self):
         wanted = {("folder", "0o755"), ("program", "0o755"), ("file", "0o644")}
-        self.assertEqual(data_modes(self.first), wanted)
-        self.assertEqual(data_modes(self.with_caller_time), wanted)
+        self.assertEqual(data_modes(self.first["deb"]), wanted)
+        self.assertEqual(data_modes(self.second["deb"]), wanted)
 
 
 if __name__ == "__main__":
