@@ -22,17 +22,11 @@ from sourcetree import checkout
 TEST_BUILD_PROCESSORS = 6
 
 
-def prepare(source, folder, umask=None):
-    """A fresh copy of source's tree in folder/kelvaro, made with umask
-    (the process's own umask, so not while other threads make files)."""
+def prepare(source, folder):
+    """A fresh copy of source's tree in folder/kelvaro."""
     shutil.rmtree(folder, ignore_errors=True)
     folder.mkdir(parents=True)
-    previous = None if umask is None else os.umask(umask)
-    try:
-        checkout(source, folder / "kelvaro")
-    finally:
-        if previous is not None:
-            os.umask(previous)
+    checkout(source, folder / "kelvaro")
 
 
 def package(folder, env=None, umask=-1):

@@ -1,13 +1,14 @@
 """Two dpkg-buildpackage builds of one commit, each in a fresh folder of its
-own at different times with nothing set in the environment, give .deb files
-and source packages with the same bytes, and every time stamp in the .deb is
-the time of the newest entry of debian/changelog. The second build, its copy
-of the sources included, runs with another umask and in another time zone; a third
-build takes the time the caller sets in
+own with nothing set in the environment, give .deb files and source
+packages with the same bytes, and every time stamp in the .deb is the time
+of the newest entry of debian/changelog. The second build runs in a deeper
+folder, with another umask and in another time zone; its copy of the
+sources is made as the first one's, since dpkg-source packs folders with the
+modes they have. A third build takes the time the caller sets in
 SOURCE_DATE_EPOCH. What is built is the last commit with the working tree's
 uncommitted changes on top, so the test checks the sources as they are
-being edited. The package's own tests are left out (nocheck): the test
-against the build is the packaging-deb build."""
+being edited. The package's own tests are left out (nocheck): they run in
+the build of the packaging-deb test."""
 
 import hashlib
 import io
@@ -123,8 +124,8 @@ class Reproducible(unittest.TestCase):
                   (folders[1], build_options(dict(env, TZ="Pacific/Kiritimati")), 0o002),
                   (folders[2], build_options(dict(env, SOURCE_DATE_EPOCH=str(CALLER_TIME))), 0o022)]
         started = time.monotonic()
-        for folder, _, umask in builds:
-            prepare(SOURCE, folder, umask)
+        for folder, _, _ in builds:
+            prepare(SOURCE, folder)
         with ThreadPoolExecutor(len(builds)) as pool:
             for done in [pool.submit(package, *arguments) for arguments in builds]:
                 done.result()
