@@ -3,9 +3,9 @@ fresh copy of the sources as they are being edited, in a folder of its own,
 which then holds the .dsc, the source tarball, the .deb files, the
 .buildinfo and the .changes.
 
-Run as a program (SOURCE FOLDER) it builds with the tests of the package's
-own build, as the other packaging tests expect; the reproducibility test
-imports it."""
+Run as a program (SOURCE FOLDER PROCESSORS) it builds with the tests of
+the package's own build, on that many processors, as the other packaging
+tests expect; the reproducibility test imports it."""
 
 import os
 import shutil
@@ -15,12 +15,6 @@ import time
 from pathlib import Path
 
 from sourcetree import checkout
-
-# The package's own build runs its tests on this many processors, beside the
-# other tests of whoever runs this; the packaging tests' CMakeLists asks
-# CTest for as many.
-TEST_BUILD_PROCESSORS = 6
-
 
 def prepare(source, folder):
     """A fresh copy of source's tree in folder/kelvaro."""
@@ -53,8 +47,8 @@ def artefacts(folder):
 
 
 def main():
-    source, folder = Path(sys.argv[1]), Path(sys.argv[2])
-    env = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={TEST_BUILD_PROCESSORS}")
+    source, folder, processors = Path(sys.argv[1]), Path(sys.argv[2]), int(sys.argv[3])
+    env = dict(os.environ, DEB_BUILD_OPTIONS=f"parallel={processors}")
     env.pop("SOURCE_DATE_EPOCH", None)
     started = time.monotonic()
     prepare(source, folder)

@@ -25,11 +25,10 @@ from pathlib import Path
 from debbuild import artefacts, package, prepare
 
 SOURCE = Path(sys.argv.pop(1))
+# The three builds run at the same time and share the processors given.
+PROCESSORS_PER_BUILD = max(1, int(sys.argv.pop(1)) // 3)
 
 CALLER_TIME = 1700000000
-# Each of the three builds, which run at the same time; the packaging tests'
-# CMakeLists asks CTest for as many processors as they take together.
-PROCESSORS_PER_BUILD = 2
 
 
 def build_options(env):
