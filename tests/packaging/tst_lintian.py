@@ -14,7 +14,7 @@ DEB_DIR = Path(sys.argv[1])
 def main():
     changes = artefacts(DEB_DIR)["changes"]
     result = subprocess.run(
-        ["lintian", "--fail-on", "none", "--display-info", "--pedantic", "--no-tag-display-limit", str(changes)],
+        ["lintian", "--fail-on", "none", "--display-info", "--pedantic", "--tag-display-limit", "0", str(changes)],
         capture_output=True, text=True, timeout=600)
     print(result.stdout, end="")
     if result.returncode != 0:
