@@ -1,6 +1,7 @@
 """Debian's package checker finds no error and no warning in the source
 package and the .deb, checked together through the .changes file.
-Informational and pedantic notes are printed but do not fail the test."""
+Informational and pedantic notes, and the tags that the package's own
+overrides hide, are printed but do not fail the test."""
 
 import subprocess
 import sys
@@ -14,7 +15,8 @@ DEB_DIR = Path(sys.argv[1])
 def main():
     changes = artefacts(DEB_DIR)["changes"]
     result = subprocess.run(
-        ["lintian", "--fail-on", "none", "--display-info", "--pedantic", "--tag-display-limit", "0", str(changes)],
+        ["lintian", "--fail-on", "none", "--display-info", "--pedantic", "--show-overrides", "--tag-display-limit", "0",
+         str(changes)],
         capture_output=True, text=True, timeout=600)
     print(result.stdout, end="")
     if result.returncode != 0:
@@ -25,8 +27,8 @@ def main():
     if faults:
         print(f"{len(faults)} error(s) or warning(s):", *faults, sep="\n")
         return 1
-    print(f"lintian {subprocess.run(['lintian', '--version'], capture_output=True, text=True).stdout.strip()}:"
-          f" no error or warning in {changes.name} (source and binary packages)")
+    version = subprocess.run(["lintian", "--version"], capture_output=True, text=True).stdout.strip()
+    print(f"{version}: no error or warning in {changes.name} (source and binary packages)")
     return 0
 
 
