@@ -35,6 +35,9 @@ PROGRAM = "usr/bin/kelvaro"
 DOC_DIR = "usr/share/doc/kelvaro"
 COPYRIGHT_FILE = f"{DOC_DIR}/copyright"
 CHANGELOG_FILE = f"{DOC_DIR}/changelog.gz"
+GUIDES = {f"{DOC_DIR}/{name}.html": title for name, title in (
+    ("unterricht", "Kelvaro im Unterricht"), ("arbeitsblatt", "Arbeitsblatt"),
+    ("installieren", "Kelvaro an der Schule installieren"), ("datenschutz", "Datenschutz"))}
 MANUAL_PAGES = {"de": "usr/share/man/de/man1/kelvaro.1.gz", "en": "usr/share/man/man1/kelvaro.1.gz"}
 SPECTRUM_PICTURES = ("resources/overview.bmp", "resources/magnifier.bmp", "resources/mainicon.ico")
 
@@ -202,8 +205,18 @@ class DebianPackage(unittest.TestCase):
         listing = run("dpkg-deb", "-c", str(self.deb)).stdout.splitlines()
         files = {line.split()[-1].removeprefix("./") for line in listing if not line.startswith("d")}
         wanted = {PROGRAM, DESKTOP_FILE, METAINFO_FILE, COPYRIGHT_FILE, CHANGELOG_FILE}
-        wanted |= {icon_file(s) for s in ICON_SIZES} | set(MANUAL_PAGES.values())
+        wanted |= {icon_file(s) for s in ICON_SIZES} | set(MANUAL_PAGES.values()) | set(GUIDES)
         self.assertLessEqual(wanted, files)
+
+    def test_guides_are_german_pages_that_stand_alone(self):
+        with tempfile.TemporaryDirectory() as folder:
+            run("dpkg-deb", "-x", str(self.deb), folder)
+            for name, title in GUIDES.items():
+                with self.subTest(name=name):
+                    page = Path(folder, name).read_text(encoding="utf-8")
+                    self.assertIn('<html lang="de">', page)
+                    self.assertRegex(page, rf"<title>{re.escape(title)}[^<]*</title>")
+                    self.assertNotRegex(page, r'(src=|<link[^>]*href=)"(https?:)?//', "a guide fetches from elsewhere")
 
     def test_compressed_files_carry_no_name_or_time(self):
         for name in (CHANGELOG_FILE, *MANUAL_PAGES.values()):
