@@ -21,7 +21,7 @@ PACKAGES="
     desktop-file-utils appstream dpkg-dev file dbus at-spi2-core python3-pyatspi
     lintian man-db git
     hunspell hunspell-de-de python3-markdown poppler-utils nginx-light
-    debhelper autopkgtest piuparts debootstrap
+    build-essential debhelper autopkgtest piuparts debootstrap
 "
 
 # Ends the set-up with one line that says what went wrong and what to do.
