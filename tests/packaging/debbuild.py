@@ -16,6 +16,7 @@ from pathlib import Path
 
 from sourcetree import checkout
 
+
 def prepare(source, folder):
     """A fresh copy of source's tree in folder/kelvaro."""
     shutil.rmtree(folder, ignore_errors=True)

@@ -47,7 +47,8 @@ class Session:
     def _start(self, argv, **kwargs):
         kwargs.setdefault("stderr", subprocess.DEVNULL)
         kwargs.setdefault("stdout", subprocess.DEVNULL)
-        process = subprocess.Popen(argv, env=getattr(self, "env", None), **kwargs)
+        kwargs.setdefault("env", getattr(self, "env", None))
+        process = subprocess.Popen(argv, **kwargs)
         self.processes.append(process)
         return process
 
@@ -121,8 +122,11 @@ class Desktop(Session):
             private.write_text(rc)
             openbox += ["--config-file", str(private)]
         log = Path(self.folder.name, "openbox.log")
+        # openbox says what went wrong in English whatever the tests' language
+        # (the screen reader's tests run in German), so that a lost display
+        # is known by its message.
         with log.open("w") as output:
-            window_manager = self._start(openbox, stderr=output, stdout=output)
+            window_manager = self._start(openbox, stderr=output, stdout=output, env=dict(self.env, LANGUAGE="en"))
 
         def started():
             if window_manager.poll() is not None:
