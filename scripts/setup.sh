@@ -22,6 +22,7 @@ PACKAGES="
     lintian man-db git
     hunspell hunspell-de-de python3-markdown poppler-utils nginx-light
     build-essential debhelper autopkgtest piuparts debootstrap
+    python3-fonttools qt6-l10n-tools
 "
 
 # Ends the set-up with one line that says what went wrong and what to do.

@@ -13,8 +13,8 @@
 # that prints its result ends only its own command substitution when it
 # fails, so its callers end too (|| exit): not every caller runs under set -e.
 
-WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build dpkg-dev wine wine64 msitools wixl"
-WEB_PACKAGES="emscripten nodejs ninja-build dpkg-dev"
+WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build dpkg-dev wine wine64 msitools wixl python3-fonttools qt6-l10n-tools"
+WEB_PACKAGES="emscripten nodejs ninja-build dpkg-dev python3-fonttools qt6-l10n-tools"
 # The browsers that the web tests load the page in.
 WEB_TEST_PACKAGES="chromium firefox-esr webkit2gtk-driver"
 # The page's accessibility test brings its checker from the npm registry
