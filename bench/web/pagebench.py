@@ -41,6 +41,42 @@ SHORTEST_REPORTED = 16
 OBSERVE = ("window.timings = []; new PerformanceObserver(function (list) {"
            " for (const entry of list.getEntries()) timings.push([entry.name, entry.duration]); })"
            ".observe({type: 'event', durationThreshold: 16}); true")
+# The finer clock of a step, hooked into the page by the benchmark alone:
+# each key or press (seen first, in the capture phase) starts a step; each
+# callback that makes drawing calls after it (WebGL as Qt 6.4 draws, or a
+# 2D canvas as later Qts do) is one of the step's paints, on the screen in
+# the frame after it, when the next animation frame begins. All in
+# performance.now()'s clock, the one of the event's timeStamp.
+STEP_CLOCK = """(() => {
+    window.stepClock = [];
+    let step = null;
+    let paint = null;
+    function started(event) {
+        step = {input: event.timeStamp, paints: []};
+        stepClock.push(step);
+    }
+    addEventListener("keydown", started, true);
+    addEventListener("pointerdown", started, true);
+    function drawing() {
+        if (!step || paint) return;
+        paint = {drawn: performance.now(), painted: 0, shown: 0};
+        step.paints.push(paint);
+        const marked = paint;
+        queueMicrotask(function () { marked.painted = performance.now(); paint = null; });
+        requestAnimationFrame(function () { marked.shown = performance.now(); });
+    }
+    const drawingCalls = [[window.WebGLRenderingContext, ["drawArrays", "drawElements"]],
+                          [window.WebGL2RenderingContext, ["drawArrays", "drawElements"]],
+                          [window.CanvasRenderingContext2D, ["putImageData", "drawImage"]]];
+    for (const [kind, names] of drawingCalls) {
+        if (!kind) continue;
+        for (const name of names) {
+            const call = kind.prototype[name];
+            kind.prototype[name] = function () { drawing(); return call.apply(this, arguments); };
+        }
+    }
+    return true;
+})()"""
 
 
 def first_visit(folder):
@@ -84,33 +120,55 @@ def press_overview(browser, step):
     browser.click(OVERVIEW_COLUMN + 200 + 10 * step, OVERVIEW_ROW)
 
 
+# Event Timing's duration; from the input to the end of the step's first
+# paint, to the frame after it, and to the frame after the step's last
+# paint (the step shown whole).
+FIGURES = ("event timing", "to its paint", "to its frame", "to last frame")
+
+
 def step_durations(folder, act, event, throttle):
-    """Event Timing's durations of STEPS steps, each made by act, of the
-    events named event; one that it does not report took less than 16 ms
-    and counts as 16."""
+    """Of STEPS steps, each made by act: Event Timing's durations of the
+    events named event (one that it does not report took less than 16 ms
+    and counts as 16), and the finer clock's times from the input to the
+    end of its paint and to the frame after it."""
     with Server(folder) as server, Chromium() as browser:
         browser.open(server.url)
         browser.wait_running()
         browser.pump(1)
         browser.page("Emulation.setCPUThrottlingRate", rate=throttle)
         browser.evaluate(OBSERVE)
+        browser.evaluate(STEP_CLOCK)
         for step in range(STEPS):
             act(browser, step)
             browser.pump(0.15 * throttle)
         browser.pump(1)
         reported = [duration for name, duration in browser.evaluate("timings") if name == event]
-        return reported + [SHORTEST_REPORTED] * max(0, STEPS - len(reported))
+        clock = [step for step in browser.evaluate("stepClock") if step["paints"] and step["paints"][-1]["shown"]]
+        if len(clock) < STEPS // 2:
+            raise AssertionError(f"{folder}: only {len(clock)} of {STEPS} steps were painted")
+        return {"event timing": reported + [SHORTEST_REPORTED] * max(0, STEPS - len(reported)),
+                "to its paint": [step["paints"][0]["painted"] - step["input"] for step in clock],
+                "to its frame": [step["paints"][0]["shown"] - step["input"] for step in clock],
+                "to last frame": [step["paints"][-1]["shown"] - step["input"] for step in clock],
+                "paints": [len(step["paints"]) for step in clock]}
 
 
 def page_step(page):
+    """Each step's medians against the bare page's, printed; the ratios by
+    the finer clock's time to the frame and by Event Timing."""
     ratios = {}
     for throttle in (1, THROTTLE):
         for what, act, event in (("key", press_right, "keydown"), ("overview", press_overview, "pointerdown")):
-            medians = {name: statistics.median(step_durations(folder, act, event, throttle))
-                       for name, folder in (("page", page), ("bare page", BARE_PAGE))}
-            ratios[what, throttle] = medians["page"] / medians["bare page"]
-            print(f"page-step, {what:8} x{throttle} {medians['page']:6.0f} ms, bare page {medians['bare page']:4.0f} ms"
-                  f" ({ratios[what, throttle]:.2f} x; median of {STEPS} steps)")
+            runs = {name: step_durations(folder, act, event, throttle)
+                    for name, folder in (("page", page), ("bare page", BARE_PAGE))}
+            for figure in FIGURES:
+                medians = {name: statistics.median(run[figure]) for name, run in runs.items()}
+                ratio = medians["page"] / medians["bare page"]
+                ratios[what, throttle, figure] = ratio
+                print(f"page-step, {what:8} x{throttle}, {figure:12} {medians['page']:6.1f} ms, bare page"
+                      f" {medians['bare page']:5.1f} ms ({ratio:.2f} x; median of {len(runs['page'][figure])} steps)")
+            print(f"page-step, {what:8} x{throttle}, paints a step, median: page"
+                  f" {statistics.median(runs['page']['paints']):.0f}, bare page {statistics.median(runs['bare page']['paints']):.0f}")
     return ratios
 
 
@@ -140,8 +198,10 @@ def main(page, empty):
     print(f"goal page-first-frame: {ratio:.2f} ({'met' if ratio <= TIME_LIMIT else 'not met'})")
     print(f"goal page-first-frame, slow: {slow_ratio:.2f} ({'met' if slow_ratio <= TIME_LIMIT else 'not met'})")
     for what in ("key", "overview"):
-        step = ratios[what, THROTTLE]
-        print(f"goal page-step, {what}, throttled: {step:.2f} ({'met' if step <= STEP_LIMIT else 'not met'})")
+        for figure in ("to last frame", "event timing"):
+            step = ratios[what, THROTTLE, figure]
+            print(f"goal page-step, {what}, throttled, {figure}: {step:.2f}"
+                  f" ({'met' if step <= STEP_LIMIT else 'not met'})")
 
 
 if __name__ == "__main__":
