@@ -13,6 +13,7 @@ most 1.2 times as long)."""
 
 import gzip
 import statistics
+import subprocess
 import sys
 from pathlib import Path
 
@@ -23,6 +24,9 @@ import expected  # noqa: E402
 from pages import SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
 
 BYTES_LIMIT = 4_000_000
+BROTLI_LIMIT = 2_400_000
+GZIP_LIMIT = 3_100_000
+BROTLI_QUALITY = 11
 TIME_LIMIT = 1.3
 STEP_LIMIT = 1.2
 LOADS = 5
@@ -90,6 +94,26 @@ def first_visit(folder):
         browser.pump(1)
         memory = browser.evaluate("kelvaroMemory.buffer.byteLength")
         return [folder / (path[len(SUB_PATH):].split("?")[0] or "index.html") for path in server.requests], memory
+
+
+def packed_size(file, suffix):
+    """The bytes a server that keeps packed copies beside the files sends
+    for file: its copy with suffix (.br, .gz) where there is one, else the
+    file packed here at the highest level."""
+    beside = file.with_name(file.name + suffix)
+    if beside.is_file():
+        return beside.stat().st_size
+    if suffix == ".gz":
+        return len(gzip.compress(file.read_bytes(), 9))
+    return len(subprocess.run(["brotli", "-c", f"--quality={BROTLI_QUALITY}", str(file)],
+                              check=True, stdout=subprocess.PIPE).stdout)
+
+
+def packed_visit(files, suffix):
+    """The bytes of a first visit with packed copies, each file packed
+    once however often it is asked for."""
+    sizes = {file: packed_size(file, suffix) for file in set(files)}
+    return sum(sizes[file] for file in files)
 
 
 def first_frame_ms(folder):
@@ -178,6 +202,11 @@ def main(page, empty):
     size = sum(len(gzip.compress(file.read_bytes(), 9)) for file in files)
     print(f"page bytes, gzipped {size:12d} ({size / 1e6:.2f} MB in {len(files)} requests; uncompressed "
           f"{sum(file.stat().st_size for file in files) / 1e6:.2f} MB)")
+    packed = {suffix: packed_visit(files, suffix) for suffix in (".br", ".gz")}
+    print(f"page bytes, brotli  {packed['.br']:12d} ({packed['.br'] / 1e6:.2f} MB: each file's .br beside it,"
+          f" or packed at quality {BROTLI_QUALITY})")
+    print(f"page bytes, .gz     {packed['.gz']:12d} ({packed['.gz'] / 1e6:.2f} MB: each file's .gz beside it,"
+          f" or gzipped at level 9)")
     print(f"page memory         {memory:12d} ({memory / 2**20:.0f} MiB after the start)")
     times = {}
     for name, folder in (("page", page), ("empty page", empty)):
@@ -195,6 +224,10 @@ def main(page, empty):
     ratio = times["page"] / times["empty page"]
     slow_ratio = slow["page"] / slow["empty page"]
     print(f"goal page-bytes: {size / 1e6:.2f} MB ({'met' if size <= BYTES_LIMIT else 'not met'})")
+    print(f"goal page-bytes, brotli: {packed['.br'] / 1e6:.2f} MB"
+          f" ({'met' if packed['.br'] <= BROTLI_LIMIT else 'not met'})")
+    print(f"goal page-bytes, gzip alone: {packed['.gz'] / 1e6:.2f} MB"
+          f" ({'met' if packed['.gz'] <= GZIP_LIMIT else 'not met'})")
     print(f"goal page-first-frame: {ratio:.2f} ({'met' if ratio <= TIME_LIMIT else 'not met'})")
     print(f"goal page-first-frame, slow: {slow_ratio:.2f} ({'met' if slow_ratio <= TIME_LIMIT else 'not met'})")
     for what in ("key", "overview"):
