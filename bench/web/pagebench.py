@@ -1,15 +1,18 @@
 """The page's figures: the bytes a first visit transfers until its offline
 copy is complete, each file as the server asked for it packed with gzip as
-a web server sends it (goal: at most 4 MB), the program's memory after the
-start, and the time from the start of the page's loading to its first
-painted frame in Chromium, as the median of several loads each with a fresh
+a web server sends it (goal: at most 4 MB), and as a server sends the
+packed copies kept beside the files, with brotli (goal: at most 2.4 MB) or
+gzip alone (goal: at most 3.1 MB); the program's memory after the start;
+and the time from the start of the page's loading to its first painted
+frame in Chromium, as the median of several loads each with a fresh
 profile, against an empty window made and loaded the same way (goal: at
 most 1.3 times as long), also over a slow network on a slow processor.
 Then page-step: how long a step takes from a key press, or from a press on
-the overview, to its painted frame, by the browser's own Event Timing,
-against a bare page that does no more than a step must (barepage/), at
-normal speed and on a processor throttled four times (goal, throttled: at
-most 1.2 times as long)."""
+the overview, to its painted frame, by the browser's own Event Timing
+(in steps of 8 ms) and by a finer clock of the benchmark's own, against a
+bare page that does no more than a step must (barepage/), at normal speed
+and on a processor throttled four times (goal, throttled: at most 1.2
+times as long)."""
 
 import gzip
 import statistics
