@@ -14,9 +14,10 @@
 # fails, so its callers end too (|| exit): not every caller runs under set -e.
 
 WINDOWS_PACKAGES="g++-mingw-w64-x86-64-posix ninja-build dpkg-dev wine wine64 msitools wixl python3-fonttools qt6-l10n-tools"
-WEB_PACKAGES="emscripten nodejs ninja-build dpkg-dev python3-fonttools qt6-l10n-tools"
-# The browsers that the web tests load the page in.
-WEB_TEST_PACKAGES="chromium firefox-esr webkit2gtk-driver"
+WEB_PACKAGES="emscripten nodejs ninja-build dpkg-dev python3-fonttools qt6-l10n-tools brotli"
+# The browsers that the web tests load the page in, and the servers,
+# beside nginx, that they serve it with: Apache, and nginx's brotli module.
+WEB_TEST_PACKAGES="chromium firefox-esr webkit2gtk-driver apache2-bin libnginx-mod-http-brotli-static"
 # The page's accessibility test brings its checker from the npm registry
 # with npm; a Node.js from elsewhere comes with an npm of its own, which
 # Debian's would conflict with.

@@ -5,26 +5,22 @@ shift) for the mobile profile (slow 4G, processor four times slower) and
 the desktop one, each the median of a few runs. Both pages are served by
 Debian's Apache 2.4 as a school's server would serve them: under a
 sub-path, with the folder's own .htaccess and the modules Debian enables,
-and mod_headers. Goal: the page's mobile performance at least the empty
+and mod_headers and mod_rewrite. Goal: the page's mobile performance at least the empty
 page's. Arguments: the page's folder, the empty page's folder and the
 folder that Lighthouse is installed in (npm ci of bench/web/lighthouse)."""
 
 import json
 import os
-import socket
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
-import urllib.request
 from pathlib import Path
 
-APACHE = "/usr/sbin/apache2"
-MODULES = "/usr/lib/apache2/modules"
-# Debian's default modules, with mod_headers.
-APACHE_MODULES = ("mpm_event", "authz_core", "authz_host", "alias", "dir", "mime", "filter", "deflate",
-                  "headers", "env", "setenvif", "negotiation", "reqtimeout")
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
+
+from webservers import Apache  # noqa: E402
+
 PLACES = {"page": "/physik/kelvaro/", "empty page": "/physik/leer/"}
 CHROME_FLAGS = ["--headless=new", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
                 "--disable-sync", "--no-first-run", "--no-default-browser-check",
@@ -39,53 +35,6 @@ TIMINGS = (("FCP", "first-contentful-paint", "{:.2f} s", 1000), ("LCP", "largest
            ("TBT", "total-blocking-time", "{:.0f} ms", 1), ("SI", "speed-index", "{:.2f} s", 1000),
            ("CLS", "cumulative-layout-shift", "{:.3f}", 1))
 RUNS = 3
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-class Apache:
-    """Apache in the foreground, with a configuration of its own in a
-    temporary folder, serving each folder under its sub-path."""
-
-    def __init__(self, folders):
-        self.folders = folders
-
-    def __enter__(self):
-        self.work = tempfile.TemporaryDirectory(prefix="apache-")
-        work = Path(self.work.name)
-        port = free_port()
-        lines = [f"LoadModule {name}_module {MODULES}/mod_{name}.so" for name in APACHE_MODULES]
-        lines += [f'ServerRoot "{work}"', f"Listen 127.0.0.1:{port}", "ServerName 127.0.0.1",
-                  f'PidFile "{work}/apache.pid"', f'ErrorLog "{work}/error.log"', f'DefaultRuntimeDir "{work}"',
-                  "TypesConfig /etc/mime.types", "DirectoryIndex index.html", f'DocumentRoot "{work}"']
-        if os.getuid() == 0:
-            lines += ["User www-data", "Group www-data"]
-        for place, folder in self.folders.items():
-            lines += [f'Alias "{place}" "{Path(folder).resolve()}/"',
-                      f'<Directory "{Path(folder).resolve()}">', "AllowOverride All", "Require all granted",
-                      "</Directory>"]
-        (work / "apache.conf").write_text("\n".join(lines) + "\n")
-        self.process = subprocess.Popen([APACHE, "-f", str(work / "apache.conf"), "-DFOREGROUND"],
-                                        stdin=subprocess.DEVNULL)
-        self.origin = f"http://127.0.0.1:{port}"
-        end = time.monotonic() + 30
-        while True:
-            try:
-                urllib.request.urlopen(self.origin + next(iter(self.folders)), timeout=5).read()
-                return self
-            except OSError:
-                if self.process.poll() is not None or time.monotonic() > end:
-                    raise AssertionError("Apache did not start: " + (work / "error.log").read_text())
-                time.sleep(0.1)
-
-    def __exit__(self, *exc):
-        self.process.terminate()
-        self.process.wait(30)
-        self.work.cleanup()
 
 
 def lighthouse(tool, url, profile):

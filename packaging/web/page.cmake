@@ -1,6 +1,7 @@
 # Puts the page together in DIST from the linked program (PROGRAM.js and
 # .wasm), the page's sources in SOURCE, the icons, the licences and the
-# guides, then zips the folder as it is.
+# guides, packs its larger files beside themselves with BROTLI and GZIP,
+# then zips the folder as it is.
 
 string(REPLACE "|" ";" ICONS "${ICONS}")
 string(REPLACE "|" ";" LICENCES "${LICENCES}")
@@ -67,6 +68,28 @@ string(SHA256 KELVARO_PAGE_VERSION "${digests}")
 string(SUBSTRING ${KELVARO_PAGE_VERSION} 0 16 KELVARO_PAGE_VERSION)
 list(JOIN entries ", " KELVARO_PAGE_FILES)
 configure_file(${SOURCE}/sw.js.in ${DIST}/sw.js @ONLY)
+
+# Packed copies for servers that send them as they are (.htaccess, the
+# guide's nginx block): brotli at its best for browsers that take it, gzip
+# for the rest, each smaller than what a server packs on the way. Files
+# that fit a network packet or two gain nothing. Both tools write the same
+# bytes on every build: brotli keeps no time and gzip -n no name or time.
+file(GLOB packable LIST_DIRECTORIES false RELATIVE ${DIST}
+     ${DIST}/*.html ${DIST}/*.js ${DIST}/*.css ${DIST}/*.wasm)
+foreach(file IN LISTS packable)
+    file(SIZE ${DIST}/${file} size)
+    if(size LESS 4096)
+        continue()
+    endif()
+    execute_process(COMMAND ${BROTLI} --best --force --output=${DIST}/${file}.br ${DIST}/${file}
+                    RESULT_VARIABLE failed)
+    if(NOT failed)
+        execute_process(COMMAND ${GZIP} -9 -n --keep --force ${DIST}/${file} RESULT_VARIABLE failed)
+    endif()
+    if(failed)
+        message(FATAL_ERROR "cannot pack ${DIST}/${file}")
+    endif()
+endforeach()
 
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY ${DIST}/ DESTINATION ${STAGE}/kelvaro)

@@ -424,6 +424,15 @@ class Chromium:
                 if event.get("method") == "Network.requestWillBeSent"]
 
 
+# The page's offline stores, by name: the address and the unpacked size of
+# every file each holds.
+STORED_FILES = ("(async () => { const stores = {}; for (const name of await caches.keys()) {"
+                " const cache = await caches.open(name); const files = {};"
+                " for (const request of await cache.keys())"
+                " files[request.url] = (await (await cache.match(request)).arrayBuffer()).byteLength;"
+                " stores[name] = files; } return stores; })()")
+
+
 def wait_offline_copy(browser, timeout=60):
     """Waits until the page's offline copy is complete: its service worker
     has stored every file and taken over."""

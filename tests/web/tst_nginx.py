@@ -16,7 +16,6 @@ import socket
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import urllib.error
 import urllib.request
@@ -24,13 +23,16 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
-from pages import Chromium, wait_offline_copy, wait_until  # noqa: E402
+from pages import STORED_FILES, Chromium, wait_offline_copy, wait_until  # noqa: E402
 from views import LAYOUT, START, Views  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1)).resolve()
 RESOURCES = Path(sys.argv.pop(1))
 GUIDE = Path(sys.argv.pop(1))
 NGINX = "/usr/sbin/nginx"
+BROTLI_MODULE = Path("/usr/lib/nginx/modules/ngx_http_brotli_static_module.so")
+# The guide's line that a server with the brotli module takes in.
+BROTLI_LINE = "# brotli_static on;"
 
 # The form stands in the middle of the browser's page of 1280 x 800 CSS
 # pixels, as Qt centres it.
@@ -49,13 +51,6 @@ PACKED = (".wasm", ".webmanifest", ".js", ".html", ".css")
 COMPILES = ("window.compiled = []; for (const name of ['compile', 'compileStreaming']) {"
             " const original = WebAssembly[name];"
             " WebAssembly[name] = function () { compiled.push(name); return original.apply(this, arguments); }; }")
-# Each of the page's stores: the address and size of every file it holds.
-STORES = ("(async () => { const stores = []; for (const name of await caches.keys()) {"
-          " const cache = await caches.open(name); const files = [];"
-          " for (const request of await cache.keys())"
-          " files.push([request.url, (await (await cache.match(request)).arrayBuffer()).byteLength]);"
-          " stores.push(files); } return stores; })()")
-
 
 def guide_block():
     """The guide's one nginx block, its sub-path and its folder."""
@@ -83,7 +78,7 @@ class Nginx:
     """nginx in the foreground, one process, with the guide's block in a
     server of its own; everything it writes goes into a folder of its own."""
 
-    def __init__(self, block):
+    def __init__(self, block, modules=()):
         self.scratch = tempfile.TemporaryDirectory(prefix="nginx-")
         prefix = Path(self.scratch.name)
         self.error_log = prefix / "error.log"
@@ -91,7 +86,8 @@ class Nginx:
         temps = "\n".join(f"    {kind}_temp_path {prefix / kind};"
                           for kind in ("client_body", "proxy", "fastcgi", "uwsgi", "scgi"))
         self.conf = prefix / "nginx.conf"
-        self.conf.write_text(f"""daemon off;
+        loads = "".join(f"load_module {module};\n" for module in modules)
+        self.conf.write_text(f"""{loads}daemon off;
 master_process off;
 pid {prefix / "nginx.pid"};
 error_log {self.error_log} warn;
@@ -196,6 +192,9 @@ class PageOnNginx(unittest.TestCase):
                 if path.suffix in PACKED:
                     self.assertEqual(headers["Content-Encoding"], "gzip")
                     self.assertEqual(gzip.decompress(body), path.read_bytes())
+                    packed_copy = path.with_name(path.name + ".gz")
+                    if packed_copy.exists():
+                        self.assertEqual(body, packed_copy.read_bytes(), "not the folder's packed copy")
                     self.assertIn("Accept-Encoding", headers.get("Vary", ""))
                     if path.suffix == ".wasm":
                         self.assertLess(len(body), path.stat().st_size / 3, "the program's code hardly shrank")
@@ -203,6 +202,24 @@ class PageOnNginx(unittest.TestCase):
                     self.assertIsNone(headers["Content-Encoding"])
                     self.assertEqual(body, path.read_bytes())
                 self.assertEqual(headers["X-Content-Type-Options"], "nosniff")
+
+    def test_brotli_copies_with_the_module(self):
+        self.assertIn(BROTLI_LINE, self.block)
+        self.assertTrue(BROTLI_MODULE.exists(), f"{BROTLI_MODULE} is missing: install libnginx-mod-http-brotli-static")
+        copies = sorted(PAGE.glob("*.br"))
+        self.assertTrue(copies, "the folder has no brotli copies")
+        with Nginx(self.served.replace(BROTLI_LINE, BROTLI_LINE.lstrip("# ")), [BROTLI_MODULE]) as server:
+            for copy in copies:
+                with self.subTest(name=copy.name):
+                    request = urllib.request.Request(server.origin + self.sub_path + copy.stem,
+                                                     headers={"Accept-Encoding": "gzip, br"})
+                    with urllib.request.urlopen(request, timeout=30) as answer:
+                        self.assertEqual(answer.headers["Content-Encoding"], "br")
+                        self.assertIn("Accept-Encoding", answer.headers.get("Vary", ""))
+                        self.assertEqual(answer.read(), copy.read_bytes())
+                        expected = TYPES[Path(copy.stem).suffix]
+                        self.assertIn(answer.headers["Content-Type"].split(";")[0],
+                                      expected if isinstance(expected, tuple) else (expected,))
 
     def test_sub_path_gives_the_page(self):
         status, headers, body = self.get(self.sub_path)
@@ -224,9 +241,9 @@ class PageOnNginx(unittest.TestCase):
             wait_until(lambda: views.shows(browser.screenshot(), FORM, START), "the first view")
             self.assertEqual(browser.evaluate("compiled"), ["compileStreaming"])
             wait_offline_copy(browser)
-            stored = browser.evaluate(STORES)
+            stored = browser.evaluate(STORED_FILES)
             self.assertEqual(len(stored), 1, "not one store")
-            sizes = dict(stored[0])
+            sizes = next(iter(stored.values()))
             self.assertEqual(sorted(sizes), sorted(url + (name if name != "./" else "") for name in listed))
             for name in listed:
                 path = PAGE / (name if name != "./" else "index.html")

@@ -15,7 +15,7 @@ from urllib.parse import urlsplit
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
-from pages import SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
+from pages import STORED_FILES, SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
 from views import BACK_BUTTON, END_BUTTON, INFO_BUTTON, LAYOUT, START, Views  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1))
@@ -23,12 +23,6 @@ RESOURCES = Path(sys.argv.pop(1))
 SHEET = Path(sys.argv.pop(1))
 
 FORM = (1280 // 2 - LAYOUT[2] // 2, 800 // 2 - LAYOUT[3] // 2)
-STORES = ("(async () => { const stores = {}; for (const name of await caches.keys()) {"
-          " const cache = await caches.open(name); const files = {};"
-          " for (const request of await cache.keys())"
-          " files[request.url] = (await (await cache.match(request)).arrayBuffer()).byteLength;"
-          " stores[name] = files; } return stores; })()")
-
 
 def on_page(place):
     return (FORM[0] + place[0], FORM[1] + place[1])
@@ -84,7 +78,7 @@ class Privacy(unittest.TestCase):
             self.assertEqual(browser.evaluate("[localStorage.length, sessionStorage.length]"), [0, 0])
             self.assertEqual(browser.evaluate("indexedDB.databases().then(all => all.map(d => d.name))"), [])
 
-            stores = browser.evaluate(STORES)
+            stores = browser.evaluate(STORED_FILES)
             self.assertEqual(len(stores), 1, sorted(stores))
             name, files = next(iter(stores.items()))
             self.assertTrue(name.startswith("kelvaro-") and name.endswith(server.url), name)
