@@ -21,10 +21,8 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "web"))
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests"))
 
-import expected  # noqa: E402
-from pages import SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
+from pages import FORM, SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
 
 BYTES_LIMIT = 4_000_000
 BROTLI_LIMIT = 2_400_000
@@ -38,9 +36,7 @@ BARE_PAGE = Path(__file__).resolve().parent / "barepage"
 # A school's Wi-Fi shared by a class, and a cheap Chromebook or an old iPad.
 SLOW_NETWORK = {"offline": False, "latency": 20, "downloadThroughput": 20e6 / 8, "uploadThroughput": 20e6 / 8}
 THROTTLE = 4
-# The form in the middle of Chromium's 1280 x 800 page, and a row of the
-# overview in it.
-FORM = (1280 // 2 - expected.FORM_SIZE[0] // 2, 800 // 2 - expected.FORM_SIZE[1] // 2)
+# A row and a column of the overview in Chromium's page.
 OVERVIEW_ROW = FORM[1] + 8 + 18 + 100
 OVERVIEW_COLUMN = FORM[0] + 8 + 19
 # Event Timing reports only events that took 16 ms or longer.

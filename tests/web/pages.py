@@ -12,12 +12,26 @@ import shutil
 import socketserver
 import subprocess
 import tempfile
+import sys
 import threading
 import time
+from pathlib import Path
 
 from PIL import Image
 
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+import expected  # noqa: E402
+
 SUB_PATH = "/physik/kelvaro/"
+# Chromium's page in CSS pixels, and the form's top left corner in it:
+# Qt centres the form there.
+PAGE_SIZE = (1280, 800)
+FORM = (PAGE_SIZE[0] // 2 - expected.FORM_SIZE[0] // 2, PAGE_SIZE[1] // 2 - expected.FORM_SIZE[1] // 2)
+
+
+def on_page(place):
+    """A place of the form as a place of Chromium's page."""
+    return (FORM[0] + place[0], FORM[1] + place[1])
 
 
 def wait_until(condition, what, timeout=30.0, interval=0.05):
@@ -143,7 +157,7 @@ class Chromium:
     over --remote-debugging-pipe. One page target is attached; its events
     are kept in self.events."""
 
-    def __init__(self, width=1280, height=800, scale=1.0, touch=False, profile=None):
+    def __init__(self, width=PAGE_SIZE[0], height=PAGE_SIZE[1], scale=1.0, touch=False, profile=None):
         self.size = (width, height)
         self.scale = scale
         self.touch = touch

@@ -23,8 +23,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
-from pages import STORED_FILES, Chromium, wait_offline_copy, wait_until  # noqa: E402
-from views import LAYOUT, START, Views  # noqa: E402
+from pages import FORM, STORED_FILES, Chromium, wait_offline_copy, wait_until  # noqa: E402
+from webservers import free_port  # noqa: E402
+from views import START, Views  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1)).resolve()
 RESOURCES = Path(sys.argv.pop(1))
@@ -33,10 +34,6 @@ NGINX = "/usr/sbin/nginx"
 BROTLI_MODULE = Path("/usr/lib/nginx/modules/ngx_http_brotli_static_module.so")
 # The guide's line that a server with the brotli module takes in.
 BROTLI_LINE = "# brotli_static on;"
-
-# The form stands in the middle of the browser's page of 1280 x 800 CSS
-# pixels, as Qt centres it.
-FORM = (1280 // 2 - LAYOUT[2] // 2, 800 // 2 - LAYOUT[3] // 2)
 
 TYPES = {
     ".wasm": "application/wasm",
@@ -61,12 +58,6 @@ def guide_block():
     sub_path = re.search(r"^\s*location\s+(/\S*/)\s*\{", block, re.M).group(1)
     folder = re.search(r"^\s*alias\s+(/\S*/);", block, re.M).group(1)
     return block, sub_path, folder
-
-
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
 
 
 class NoRedirect(urllib.request.HTTPRedirectHandler):

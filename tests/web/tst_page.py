@@ -22,7 +22,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
-from pages import SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
+from pages import FORM, SUB_PATH, Chromium, Server, on_page, wait_offline_copy, wait_until  # noqa: E402
 from views import LAST, START  # noqa: E402
 from views import (BACK_BUTTON, END_BUTTON, INFO_BUTTON, INFO_PICTURE, INFO_VISIBLE_ROWS, LAYOUT, OVERVIEW,  # noqa: E402
                    Views, differs)
@@ -31,16 +31,8 @@ PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
 SCREENSHOTS = Path(sys.argv.pop(1))
 
-# ScrollBar1 inside Panel1, and its thumb at pixel 730 of 0 to 3000.
-# The form stands in the middle of the browser's page (1280 x 800 CSS
-# pixels), as Qt centres it; places in it are moved there.
-FORM = (1280 // 2 - LAYOUT[2] // 2, 800 // 2 - LAYOUT[3] // 2)
-
-
-def on_page(place):
-    return (FORM[0] + place[0], FORM[1] + place[1])
-
-
+# ScrollBar1 inside Panel1, and its thumb at pixel 730 of 0 to 3000; the
+# form's places are moved to where it stands in the browser's page.
 END_BUTTON, INFO_BUTTON, BACK_BUTTON = on_page(END_BUTTON), on_page(INFO_BUTTON), on_page(BACK_BUTTON)
 BAR = on_page((8 + 3, 8 + 298))
 BAR_SIZE = (1031, 17)

@@ -15,17 +15,12 @@ from urllib.parse import urlsplit
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "realwindow"))
 
-from pages import STORED_FILES, SUB_PATH, Chromium, Server, wait_offline_copy, wait_until  # noqa: E402
-from views import BACK_BUTTON, END_BUTTON, INFO_BUTTON, LAYOUT, START, Views  # noqa: E402
+from pages import FORM, STORED_FILES, SUB_PATH, Chromium, Server, on_page, wait_offline_copy, wait_until  # noqa: E402
+from views import BACK_BUTTON, END_BUTTON, INFO_BUTTON, START, Views  # noqa: E402
 
 PAGE = Path(sys.argv.pop(1))
 RESOURCES = Path(sys.argv.pop(1))
 SHEET = Path(sys.argv.pop(1))
-
-FORM = (1280 // 2 - LAYOUT[2] // 2, 800 // 2 - LAYOUT[3] // 2)
-
-def on_page(place):
-    return (FORM[0] + place[0], FORM[1] + place[1])
 
 
 def sheet_bound():
