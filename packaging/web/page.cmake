@@ -1,7 +1,8 @@
 # Puts the page together in DIST from the linked program (PROGRAM.js and
-# .wasm), the page's sources in SOURCE, the icons, the licences and the
-# guides, packs its larger files beside themselves with BROTLI and GZIP,
-# then zips the folder as it is.
+# .wasm), the page's sources in SOURCE, the pages that ask to turn the
+# device (written by the tool TURN_PAGES, run by NODE), the icons, the
+# licences and the guides, packs its larger files beside themselves with
+# BROTLI and GZIP, then zips the folder as it is.
 
 string(REPLACE "|" ";" ICONS "${ICONS}")
 string(REPLACE "|" ";" LICENCES "${LICENCES}")
@@ -24,7 +25,15 @@ if(failed)
     message(FATAL_ERROR "cannot make the kinds of the page's controls")
 endif()
 configure_file(${SOURCE}/access.js.in ${DIST}/access.js @ONLY)
-foreach(file page.js kelvaro.css kelvaro.webmanifest web.config)
+# The style sheet asks to turn the device on the pages where the program
+# will, before the program runs (turnpages.cpp).
+execute_process(COMMAND ${NODE} ${TURN_PAGES} OUTPUT_VARIABLE KELVARO_TURN_PAGES
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+if(failed OR NOT KELVARO_TURN_PAGES)
+    message(FATAL_ERROR "cannot make the pages that ask to turn the device")
+endif()
+configure_file(${SOURCE}/kelvaro.css.in ${DIST}/kelvaro.css @ONLY)
+foreach(file page.js kelvaro.webmanifest web.config)
     file(COPY_FILE ${SOURCE}/${file} ${DIST}/${file})
 endforeach()
 file(COPY_FILE ${SOURCE}/htaccess ${DIST}/.htaccess)

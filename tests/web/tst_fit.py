@@ -6,7 +6,9 @@ the fitted size: where a picture pixel covers a device pixel or more, each
 device pixel shows the picture pixel its centre lies in; below that, the
 mean of the picture pixels it covers, and every marked line of the two
 spectra still stands out. The steps of the walk act on what is drawn under
-the pointer, and turning the device keeps the position and the open page."""
+the pointer, and turning the device keeps the position and the open page.
+A page held upright that shows the form small asks to turn the device, from
+its first paint on, while the program still loads."""
 
 import math
 import re
@@ -377,6 +379,61 @@ class FittedPages(unittest.TestCase):
                     # The note lets taps through to the form beneath it.
                     self.assertEqual(browser.evaluate("getComputedStyle(document.getElementById('turn'))"
                                                       ".pointerEvents"), "none")
+
+    def test_asks_to_turn_from_the_first_paint(self):
+        """Where the program will ask to turn the device, the page asks from
+        its first paint, over the loading screen, and where the program will
+        not, the page never does; once the program has fitted the form, the
+        page asks exactly where the program does."""
+        # CSS width, height and device pixel ratio of each page, and whether
+        # it is to be turned: held upright with the form below half its size.
+        pages = {
+            "phone-upright": (412, 823, 1.75, True),
+            "narrow-upright": (520, 900, 2, True),
+            "wide-upright": (530, 900, 2, False),
+            "tablet-upright": (820, 1180, 2, False),
+            "square": (500, 500, 1, False),
+            "phone-sideways": (844, 390, 3, False),
+            "small-phone-sideways": (568, 320, 2, False),
+        }
+        for name, (width, height, ratio, asks) in pages.items():
+            with self.subTest(page=name), Chromium(width, height, scale=ratio, touch=True) as browser:
+                # The program's code is held back: the page stays loading.
+                browser.page("Fetch.enable", patterns=[{"urlPattern": "*.wasm*"}])
+                browser.open(self.server.url)
+
+                def held():
+                    browser.pump(0.05)
+                    return next((event for event in browser.events
+                                 if event.get("method") == "Fetch.requestPaused"), None)
+                request = wait_until(held, "the request for the program's code")
+                self.assertTrue(browser.evaluate("!document.getElementById('status').hidden"
+                                                 " && !('fit' in document.documentElement.dataset)"))
+                self.assertEqual(self.asks_to_turn(browser, ratio), asks, f"{name} while loading")
+
+                browser.page("Fetch.continueRequest", requestId=request["params"]["requestId"])
+                browser.page("Fetch.disable")
+                browser.wait_running()
+                wait_until(lambda: browser.evaluate("'fit' in document.documentElement.dataset"),
+                           "the program to fit the form")
+                told = browser.evaluate("document.documentElement.classList.contains('turn-device')")
+                self.assertEqual(told, asks, f"{name}: the program's word")
+                self.assertEqual(self.asks_to_turn(browser, ratio), told, f"{name} once running")
+                # The program's word decides, whatever the page's size says.
+                browser.evaluate("kelvaroPage.fitted(Number(document.documentElement.dataset.fit), "
+                                 f"{'false' if told else 'true'})")
+                self.assertEqual(self.asks_to_turn(browser, ratio), not told, f"{name} told otherwise")
+
+    def asks_to_turn(self, browser, ratio):
+        """Whether the hint to turn the device is seen: laid out, and its own
+        colour on the screen just inside its corner, over all else."""
+        left, top, width, height, colour = browser.evaluate(
+            "(() => { const hint = document.getElementById('turn'); const box = hint.getBoundingClientRect();"
+            " return [box.left, box.top, box.width, box.height, getComputedStyle(hint).backgroundColor]; })()")
+        if width == 0 or height == 0:
+            return False
+        own = tuple(int(part) for part in re.findall(r"\d+", colour)[:3])
+        return browser.screenshot().getpixel((int((left + 2) * ratio), int((top + 2) * ratio))) == own
 
 
 if __name__ == "__main__":

@@ -52,6 +52,8 @@ private:
         const qreal scale = PageFit::covering(PageFit::scale(QSizeF(pageSize), m_content), pageSize,
                                               page->devicePixelRatio());
         // Held upright, a phone shows the form small: the page asks to turn it.
+        // While the program loads, the page asks by the same rule
+        // (packaging/web/turnpages.cpp).
         EM_ASM({ kelvaroPage.fitted($0, $1); }, scale,
                scale < PageFit::TurnBelow && pageSize.height() > pageSize.width());
         if (scale == m_scale)
