@@ -398,15 +398,7 @@ class FittedPages(unittest.TestCase):
         }
         for name, (width, height, ratio, asks) in pages.items():
             with self.subTest(page=name), Chromium(width, height, scale=ratio, touch=True) as browser:
-                # The program's code is held back: the page stays loading.
-                browser.page("Fetch.enable", patterns=[{"urlPattern": "*.wasm*"}])
-                browser.open(self.server.url)
-
-                def held():
-                    browser.pump(0.05)
-                    return next((event for event in browser.events
-                                 if event.get("method") == "Fetch.requestPaused"), None)
-                request = wait_until(held, "the request for the program's code")
+                request = self.open_held(browser)
                 self.assertTrue(browser.evaluate("!document.getElementById('status').hidden"
                                                  " && !('fit' in document.documentElement.dataset)"))
                 self.assertEqual(self.asks_to_turn(browser, ratio), asks, f"{name} while loading")
@@ -423,6 +415,28 @@ class FittedPages(unittest.TestCase):
                 browser.evaluate("kelvaroPage.fitted(Number(document.documentElement.dataset.fit), "
                                  f"{'false' if told else 'true'})")
                 self.assertEqual(self.asks_to_turn(browser, ratio), not told, f"{name} told otherwise")
+
+    def test_a_failed_start_does_not_ask_to_turn(self):
+        """Where the program cannot start, the page's message stands alone,
+        also on a page that asked to turn the device while it loaded."""
+        with Chromium(412, 823, scale=1.75, touch=True) as browser:
+            request = self.open_held(browser)
+            self.assertTrue(self.asks_to_turn(browser, 1.75), "while loading")
+            browser.page("Fetch.failRequest", requestId=request["params"]["requestId"], errorReason="Failed")
+            wait_until(lambda: browser.evaluate("window.kelvaroState === 'failed'"), "the page's message")
+            self.assertFalse(self.asks_to_turn(browser, 1.75))
+
+    def open_held(self, browser):
+        """Opens the page with the program's code held back, so that the page
+        stays loading; returns the held request."""
+        browser.page("Fetch.enable", patterns=[{"urlPattern": "*.wasm*"}])
+        browser.open(self.server.url)
+
+        def held():
+            browser.pump(0.05)
+            return next((event for event in browser.events
+                         if event.get("method") == "Fetch.requestPaused"), None)
+        return wait_until(held, "the request for the program's code")
 
     def asks_to_turn(self, browser, ratio):
         """Whether the hint to turn the device is seen: laid out, and its own
