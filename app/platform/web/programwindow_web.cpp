@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformscreen.h>
@@ -112,7 +113,9 @@ void showProgramWindow(QWidget *form)
     if (auto *area = form->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly); area && area->widget())
         new FittedPage(form, area);
     form->showFullScreen();
-    showToScreenReaders(form);
+    // In a task of its own, after the start's: a browser counts a page that
+    // does all of its start in one long task as not answering for so long.
+    QTimer::singleShot(0, form, [form] { showToScreenReaders(form); });
     EM_ASM({ kelvaroPage.connect(Module); });
 }
 
