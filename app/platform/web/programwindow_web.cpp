@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformscreen.h>
@@ -113,9 +112,7 @@ void showProgramWindow(QWidget *form)
     if (auto *area = form->findChild<QScrollArea *>(QString(), Qt::FindDirectChildrenOnly); area && area->widget())
         new FittedPage(form, area);
     form->showFullScreen();
-    // In a task of its own, after the start's: a browser counts a page that
-    // does all of its start in one long task as not answering for so long.
-    QTimer::singleShot(0, form, [form] { showToScreenReaders(form); });
+    showToScreenReaders(form);
     EM_ASM({ kelvaroPage.connect(Module); });
 }
 
