@@ -26,29 +26,32 @@ set_target_properties(Qt6::Platform PROPERTIES INTERFACE_LINK_OPTIONS "${qtLinkO
 # target otherwise fails here, at configure time.
 set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1 PROPERTIES IMPORTED_OBJECTS_RELEASE "")
 
-# Qt's widgets carry the styles' standard images, the common and the Mac
-# ones (360 KB of PNG that no packing shrinks, a seventh of the page's
+# Qt 6.4's widgets carry the styles' standard images, the common and the
+# Mac ones (360 KB of PNG that no packing shrinks, a seventh of the page's
 # bytes), for file dialogs, dock and title bars, tool bar extensions and
 # dialog button icons; nothing on the form draws one, and the message box's
-# icons are drawn from Qt's code. No switch leaves them out (Qt 6.4 and
-# 6.8; no upstream report known). A Qt whose targets hold them otherwise
-# fails here.
-set(styleImages "")
-foreach(number RANGE 1 9)
-    set(resources Qt6::Widgets_resources_${number})
-    if(TARGET ${resources})
-        get_target_property(objects ${resources} IMPORTED_OBJECTS_RELEASE)
-        if(objects MATCHES "/qrc_qstyle1?\\.cpp\\.o$")
-            set_target_properties(${resources} PROPERTIES IMPORTED_OBJECTS_RELEASE "")
-            list(APPEND styleImages ${resources})
+# icons are drawn from Qt's code. No switch leaves them out (no upstream
+# report known). A Qt 6.4 whose targets hold them otherwise fails here.
+# Qt 6.8, as Debian 13's toolchain builds it, has no such target for them
+# (where they are instead is not examined yet): there the images stay.
+if(Qt6_VERSION VERSION_LESS 6.8)
+    set(styleImages "")
+    foreach(number RANGE 1 9)
+        set(resources Qt6::Widgets_resources_${number})
+        if(TARGET ${resources})
+            get_target_property(objects ${resources} IMPORTED_OBJECTS_RELEASE)
+            if(objects MATCHES "/qrc_qstyle1?\\.cpp\\.o$")
+                set_target_properties(${resources} PROPERTIES IMPORTED_OBJECTS_RELEASE "")
+                list(APPEND styleImages ${resources})
+            endif()
         endif()
+    endforeach()
+    if(NOT styleImages)
+        message(FATAL_ERROR "The Qt in ${Qt6_DIR} has no resource target for its styles' images")
     endif()
-endforeach()
-if(NOT styleImages)
-    message(FATAL_ERROR "The Qt in ${Qt6_DIR} has no resource target for its styles' images")
+    add_library(kelvarostyleimages STATIC ${PROJECT_SOURCE_DIR}/app/platform/web/styleimages_web.cpp)
+    set_property(TARGET Qt6::Widgets APPEND PROPERTY INTERFACE_LINK_LIBRARIES kelvarostyleimages)
 endif()
-add_library(kelvarostyleimages STATIC ${PROJECT_SOURCE_DIR}/app/platform/web/styleimages_web.cpp)
-set_property(TARGET Qt6::Widgets APPEND PROPERTY INTERFACE_LINK_LIBRARIES kelvarostyleimages)
 
 # Pages start their programs with the page's own loader (packaging/web),
 # and nothing of the glue code evaluates text as code, so that a page can
